@@ -1,0 +1,31 @@
+#pragma once
+// The run state: counters, totals and the stop request that the walk updates
+// and the window shows, and the two folders fixed at start-up. One instance
+// lives as long as the program; every field starts zero, false or empty.
+#include <cstdint>
+#include <string>
+
+struct TEtatTraitement {
+    // Entries listed since start-up or the last reset; numbers the lines and
+    // bounds the walk at 1050.
+    std::int32_t nb_fichiers = 0;
+    // Entries stepped over since start-up or the last reset, "." and ".."
+    // included.
+    std::int32_t nb_entrees = 0;
+    // Entries of the current run left out by the size floor.
+    std::int32_t nb_exclus = 0;
+    // Kibibyte totals of the current run: listed, and left out by the floor.
+    std::int64_t total_liste_ko = 0;
+    std::int64_t total_exclus_ko = 0;
+    // Asks the walk to end after the entry in hand, and the run to take no
+    // further mask.
+    bool arret_demande = false;
+    // Folder of the program file, without final backslash (a drive root keeps
+    // its own).
+    std::string rep_programme;
+    // Folder the browser opens at start-up.
+    std::string dernier_rep;
+};
+
+// The most lines a list holds, counted since start-up or the last reset.
+inline constexpr std::int32_t nb_fichiers_maximum = 1050;

@@ -1,0 +1,61 @@
+#pragma once
+// The catalogue engine: builds catalogue lines, walks folders and runs a
+// whole processing run, reading its settings and writing its results through
+// the two interfaces, so that it runs the same with or without a window.
+//
+// Everything runs on one thread. The walk lets pending events run after
+// every entry, so any handler of the window, a second run included, may run
+// nested inside a walk; the engine therefore keeps no state of its own
+// between calls beyond the run state.
+#include "engine/TEtatTraitement.h"
+#include "engine/TReglages.h"
+#include "engine/TSorties.h"
+#include "platform/enumeration.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMoteur {
+public:
+    TMoteur(TEtatTraitement& etat, TReglages& reglages, TSorties& sorties)
+        : etat(etat), reglages(reglages), sorties(sorties) {}
+
+    // One retained entry: the size floor, or a numbered catalogue line in
+    // Memo1. Raises TErreurConversion when Edit1 is not an integer.
+    void stocke_ligne(const std::string& dossier, const TEntreeRepertoire& entree, int niveau);
+    // Label28 from nb_fichiers and total_liste_ko.
+    void affiche_total();
+
+    // The recursive walk of one folder for one mask.
+    void _stocke_dans_memo(const std::string& dossier, const std::string& masque, int niveau);
+
+    // The processing run of "Traiter".
+    void SpeedButton1Click();
+    // Sorts Memo1 with the linguistic comparison.
+    void trie_memo();
+    // Copies the whole of Memo2 to the clipboard.
+    void Copierdanslepressepaier1Click();
+    // The reset: empties the lists, the counters that span several runs.
+    void SpeedButton_initialisationClick();
+
+private:
+    void parcourt(const std::string& dossier, const std::string& masque, int niveau,
+                  std::vector<TIdentite>& chemin);
+
+    TEtatTraitement& etat;
+    TReglages& reglages;
+    TSorties& sorties;
+};
+
+// Pieces of the texts, exposed so that each rule can be checked on its own.
+
+// The size text of an entry: " Ko", " Mo" or " Go" by the unit borders.
+std::string texte_taille(std::uint64_t octets);
+// A kibibyte amount divided by 1,000,000 with one decimal, halves rounded up,
+// the locale's decimal separator.
+std::string texte_go(std::int64_t ko);
+// "=LIEN_HYPERTEXTE(Bn&Cn&Dn&"\"&En&Fn)"
+std::string formule_lien(int n);
+// The summary message box of a run.
+std::string message_resultat(const TEtatTraitement& etat, const std::string& edit1);

@@ -1,0 +1,20 @@
+#pragma once
+// The last-directory file: one line beside the program, the folder of the
+// last processing run, read once at start-up.
+#include <functional>
+#include <string>
+
+// The file's suffix, joined to the program folder as it stands.
+inline constexpr const char* suffixe_dernier_rep = "\\~korvex.rep";
+
+// The program folder from the full path of the program file: everything
+// before its last backslash, except that a drive's root keeps its backslash.
+std::string rep_du_programme(const std::string& chemin_programme);
+
+// Stores `ligne` (then CR LF) in rep_programme + suffixe. Folders on drive A
+// are not stored. A failure sounds `bip` once and nothing else.
+void premiere_ligne_enregistre(const std::string& rep_programme, const std::string& suffixe,
+                               const std::string& ligne, const std::function<void()>& bip);
+
+// The first line of rep_programme + suffixe, or the empty text.
+std::string premiere_ligne_lecture(const std::string& rep_programme, const std::string& suffixe);

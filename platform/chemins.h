@@ -1,0 +1,43 @@
+#pragma once
+// Windows path text <-> host path.
+//
+// The rest of the program speaks Windows path text (drive designator,
+// backslash separators) so that its texts are those a user of the catalogue
+// expects. Drive C: is the host root; mounted volumes under /media, /run/media
+// and /mnt get D: on. A backslash inside a host name is shown as U+F05C, so a
+// name can never make a path leave its folder.
+#include <optional>
+#include <string>
+#include <vector>
+
+// UTF-8 of U+F05C, the stand-in for a backslash inside a host name.
+inline constexpr const char* barre_oblique_hote = "\xEF\x81\x9C";
+
+struct TLecteur {
+    char lettre;               // 'C', 'D', ...
+    std::string point_montage; // host path of its root ("/" for C:)
+};
+
+// The drives of the machine: C: first, then the mounted volumes sorted by
+// mount path. Read afresh on every call.
+std::vector<TLecteur> liste_lecteurs();
+
+// Host path of a Windows path text ("C:\home\ana" -> "/home/ana"); nothing
+// when the text has no drive designator or names an unknown drive. A drive
+// alone ("E:") is its root.
+std::optional<std::string> chemin_hote(const std::string& chemin_windows);
+
+// Windows path text of an absolute host path, always through drive C:
+// ("/home/ana" -> "C:\home\ana", "/" -> "C:\").
+std::string chemin_windows(const std::string& chemin_hote_absolu);
+
+// Host name -> name as the system shows it, and back.
+std::string nom_vers_systeme(const std::string& nom_hote);
+std::string nom_vers_hote(const std::string& nom_systeme);
+
+// The current folder kept for each drive, as Windows keeps one per drive.
+// Starts at the drive's root ("E:\"). The letter compares without case.
+std::string rep_courant_lecteur(char lettre);
+// Records the folder (a Windows path text with its drive) as its drive's
+// current folder.
+void fixe_rep_courant_lecteur(const std::string& chemin_windows);

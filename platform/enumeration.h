@@ -1,0 +1,51 @@
+#pragma once
+// Directory enumeration of a folder given as Windows path text.
+//
+// Gives "." and ".." first (not at a drive root), then every entry of the
+// folder, hidden ones included, ordered by their names upper-cased (a-z only),
+// equal ones by their raw bytes. Unopenable folders give no entry at all;
+// entries that cannot be examined are files of size 0.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr std::uint32_t attr_cache = 2;
+inline constexpr std::uint32_t attr_repertoire = 16;
+inline constexpr std::uint32_t attr_archive = 32;
+
+// What identifies a folder on the host, to refuse a descent into a link that
+// leads back to a folder on the current way down.
+struct TIdentite {
+    std::uint64_t peripherique = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const TIdentite&) const = default;
+};
+
+struct TEntreeRepertoire {
+    std::string nom;              // as the system shows it (see chemins.h)
+    std::uint32_t attributs = 0;  // attr_* bits
+    std::uint64_t taille = 0;     // bytes; 0 for a folder
+    TIdentite identite;           // meaningful for folders only
+};
+
+class TEnumeration {
+public:
+    // `dossier`: a folder as Windows path text, with or without a trailing
+    // backslash ("E:\videos", "E:\", "E:").
+    explicit TEnumeration(const std::string& dossier);
+    ~TEnumeration();
+    TEnumeration(const TEnumeration&) = delete;
+    TEnumeration& operator=(const TEnumeration&) = delete;
+
+    // Fills `entree` with the next entry; false when there is none left.
+    bool suivante(TEntreeRepertoire& entree);
+
+private:
+    struct TDonnees;
+    std::unique_ptr<TDonnees> donnees;
+};
+
+// Identities of the folder and of each of its ancestors up to the host root;
+// empty when the folder cannot be examined.
+std::vector<TIdentite> identites_ancetres(const std::string& dossier);
