@@ -1,0 +1,95 @@
+// The catalogue line of one retained entry, and the running total caption.
+#include "engine/TMoteur.h"
+#include "engine/fichier_retenu.h"
+#include "platform/entier.h"
+#include "platform/locale.h"
+
+namespace {
+
+// A TAB, CR or LF inside a name would split the columns or the lines of the
+// list on the clipboard; such a byte is shown as U+FFFD instead, so that every
+// entry stays one line of exactly its columns.
+std::string sans_separateurs(const std::string& texte) {
+    if (texte.find_first_of("\t\r\n") == std::string::npos) {
+        return texte;
+    }
+    std::string resultat;
+    resultat.reserve(texte.size() + 8);
+    for (char c : texte) {
+        if (c == '\t' || c == '\r' || c == '\n') {
+            resultat += "\xEF\xBF\xBD";
+        } else {
+            resultat.push_back(c);
+        }
+    }
+    return resultat;
+}
+
+// "00" + digit below 10, "0" + two digits below 100, plain from 100 on.
+std::string numero_cle(std::int32_t numero) {
+    std::string texte = std::to_string(numero);
+    if (numero >= 0 && texte.size() < 3) {
+        texte.insert(0, 3 - texte.size(), '0');
+    }
+    return texte;
+}
+
+// Whole number with one decimal, halves rounded up.
+std::string une_decimale(std::int64_t dixiemes) {
+    return std::to_string(dixiemes / 10) + separateur_decimal() + std::to_string(dixiemes % 10);
+}
+
+} // namespace
+
+std::string texte_go(std::int64_t ko) {
+    return une_decimale((ko + 50000) / 100000);
+}
+
+std::string texte_taille(std::uint64_t octets) {
+    const std::uint64_t ko = octets / 1024;
+    if (ko < 1000) {
+        return std::to_string(octets / 1000) + " Ko";
+    }
+    if (ko < 1000000) {
+        return std::to_string((ko + 500) / 1000) + " Mo";
+    }
+    return une_decimale(static_cast<std::int64_t>((ko + 50000) / 100000)) + " Go";
+}
+
+void TMoteur::affiche_total() {
+    sorties.Label28(std::to_string(etat.nb_fichiers) + " fichiers  " +
+                    texte_go(etat.total_liste_ko) + " Go");
+}
+
+void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& entree,
+                           int niveau) {
+    const auto coupure = dossier.find_last_of("\\:");
+    const std::string lecteur = dossier.substr(0, 1);
+    const std::string parent =
+        coupure == std::string::npos ? std::string() : dossier.substr(1, coupure);
+    const std::string rep = coupure == std::string::npos ? dossier : dossier.substr(coupure + 1);
+    const std::string extension = extension_nom(entree.nom);
+    const std::string nom = entree.nom.substr(0, entree.nom.size() - extension.size());
+
+    const auto ko = static_cast<std::int64_t>(entree.taille / 1024);
+    // Computed in 64 bits: a large floor must not wrap.
+    const std::int64_t plancher_ko = std::int64_t{StrToInt(reglages.Edit1())} * 1000;
+    if (reglages.taille_limite_inf() && ko <= plancher_ko) {
+        ++etat.nb_exclus;
+        etat.total_exclus_ko += ko;
+        return;
+    }
+    ++etat.nb_fichiers;
+    // The caption shows the new count beside the total of the entries before
+    // this one.
+    affiche_total();
+
+    const bool repertoire = (entree.attributs & attr_repertoire) != 0;
+    std::string ligne = std::to_string(niveau) + "-" + numero_cle(etat.nb_fichiers) +
+                        (repertoire ? "_rep" : "") + "\t|" + sans_separateurs(lecteur) + "\t" +
+                        sans_separateurs(parent) + "\t" + sans_separateurs(rep) + "\t" +
+                        sans_separateurs(nom) + "\t" + sans_separateurs(extension);
+    etat.total_liste_ko += ko;
+    ligne += "\t" + texte_taille(entree.taille);
+    sorties.Memo1_ajoute(ligne);
+}

@@ -1,0 +1,133 @@
+// The processing run of "Traiter": walk every mask, sort, number, copy,
+// remember the folder and report.
+#include "engine/TMoteur.h"
+#include "engine/UTIL.h"
+#include "platform/comparaison.h"
+#include "platform/texte.h"
+
+#include <algorithm>
+
+std::string formule_lien(int n) {
+    const std::string k = std::to_string(n);
+    return "=LIEN_HYPERTEXTE(B" + k + "&C" + k + "&D" + k + "&\"\\\"&E" + k + "&F" + k + ")";
+}
+
+std::string message_resultat(const TEtatTraitement& etat, const std::string& edit1) {
+    std::string texte = "   Les " + std::to_string(etat.nb_fichiers) +
+                        " résultats sont copiés dans le presse-papier\n\n";
+    if (etat.nb_exclus >= 1) {
+        const std::string s = etat.nb_exclus >= 2 ? "s" : "";
+        texte += "   " + std::to_string(etat.nb_exclus) + " fichier" + s + " exclu" + s +
+                 " car inférieur" + s + " en taille à " + edit1 + " Mo     \n\n" +
+                 "     ce qui représente " + std::to_string(etat.total_exclus_ko / 1000) + " Mo";
+    }
+    return texte;
+}
+
+namespace {
+
+// The folder of a run is refused when the list of processed folders holds it
+// already, whatever the case of its letters.
+bool deja_traite(const std::vector<std::string>& traites, const std::string& rep) {
+    return std::any_of(traites.begin(), traites.end(), [&](const std::string& traite) {
+        return compare_linguistique(traite, rep) == 0;
+    });
+}
+
+// "*.mkv" -> ".MKV", "*.*" -> ".*"; a single character stays as it is.
+std::string masque_normalise(const std::string& champ) {
+    std::string masque = majuscules(UTIL::supprime_blancs(champ));
+    if (masque.size() > 1) {
+        masque.erase(0, 1);
+    }
+    return masque;
+}
+
+} // namespace
+
+void TMoteur::SpeedButton1Click() {
+    sorties.Memo3_cache();
+    etat.arret_demande = false;
+
+    const std::string rep = reglages.Label1();
+    if (deja_traite(sorties.ListBox1_elements(), rep)) {
+        sorties.message("le répertoire " + rep + "  a déjà été traité  ");
+        return;
+    }
+    sorties.Label13("Traitement en cours...");
+    sorties.Label13_repeint();
+    sorties.pause(1000);
+    sorties.ListBox1_ajoute(rep);
+    etat.nb_exclus = 0;
+    etat.total_liste_ko = 0;
+    etat.total_exclus_ko = 0;
+
+    const std::string masques = reglages.FileEdit();
+    sorties.Label7(masques);
+    const int nombre = UTIL::compte_car(';', masques) + 1;
+    for (int i = 1; i <= nombre; ++i) {
+        const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
+        sorties.Label7("*" + masque);
+        // Read afresh: the user may move to another folder during a walk.
+        _stocke_dans_memo(reglages.rep_courant(), masque, 1);
+        sorties.traite_evenements();
+        if (etat.arret_demande) {
+            break;
+        }
+    }
+
+    trie_memo();
+    affiche_total();
+
+    sorties.Memo2_vide();
+    sorties.Memo2_visible(false);
+    const std::vector<std::string> lignes = sorties.Memo1_lignes();
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const auto marque = lignes[i].find('|');
+        // The whole line is kept, however long: cutting it would lose the
+        // size and the end of a long path.
+        const std::string colonnes =
+            marque == std::string::npos ? lignes[i] : lignes[i].substr(marque + 1);
+        sorties.Memo2_ajoute(std::to_string(n) + "\t" + colonnes + "\t" + formule_lien(n));
+    }
+    sorties.Memo2_visible(true);
+    Copierdanslepressepaier1Click();
+
+    sorties.enregistre_dernier_rep(reglages.rep_courant());
+    sorties.pause(1000);
+    sorties.Panel3_cache();
+    sorties.Label13("Terminé");
+    sorties.message(message_resultat(etat, reglages.Edit1()));
+}
+
+void TMoteur::trie_memo() {
+    std::vector<std::string> lignes = sorties.Memo1_lignes();
+    std::sort(lignes.begin(), lignes.end(), [](const std::string& a, const std::string& b) {
+        return compare_linguistique(a, b) < 0;
+    });
+    sorties.Memo1_remplace(lignes);
+}
+
+void TMoteur::Copierdanslepressepaier1Click() {
+    const std::vector<std::string> lignes = sorties.Memo2_lignes();
+    if (!lignes.empty()) {
+        std::string texte;
+        for (const std::string& ligne : lignes) {
+            texte += ligne;
+            texte += "\r\n";
+        }
+        sorties.presse_papier(texte);
+    }
+    sorties.Memo2_selectionne_tout();
+}
+
+void TMoteur::SpeedButton_initialisationClick() {
+    sorties.Memo1_vide();
+    sorties.Memo2_vide();
+    etat.nb_fichiers = 0;
+    affiche_total();
+    sorties.ListBox1_vide();
+    etat.nb_entrees = 0;
+    sorties.Label13(std::to_string(etat.nb_entrees));
+}
