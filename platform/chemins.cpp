@@ -1,0 +1,244 @@
+#include "platform/chemins.h"
+
+#include "platform/lecteurs.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+constexpr std::string_view prefixes_volumes[] = {"/media/", "/run/media/", "/mnt/"};
+constexpr std::string_view barre_hote = barre_oblique_hote;
+
+char majuscule(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool est_lettre(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool est_octal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// The mount table writes space, TAB, newline and backslash of a mount path
+// as a backslash and three octal digits.
+std::string decode_montage(std::string_view champ) {
+    std::string resultat;
+    resultat.reserve(champ.size());
+    for (std::size_t i = 0; i < champ.size(); ++i) {
+        if (champ[i] == '\\' && i + 3 < champ.size() && est_octal(champ[i + 1]) &&
+            est_octal(champ[i + 2]) && est_octal(champ[i + 3])) {
+            const int valeur =
+                (champ[i + 1] - '0') * 64 + (champ[i + 2] - '0') * 8 + (champ[i + 3] - '0');
+            resultat += static_cast<char>(valeur & 0xFF);
+            i += 3;
+        } else {
+            resultat += champ[i];
+        }
+    }
+    return resultat;
+}
+
+bool sous_un_prefixe(const std::string& point) {
+    return std::any_of(
+        std::begin(prefixes_volumes), std::end(prefixes_volumes),
+        [&](std::string_view p) { return point.size() > p.size() && point.starts_with(p); });
+}
+
+std::string remplace(std::string_view texte, std::string_view quoi, std::string_view par) {
+    std::string resultat;
+    resultat.reserve(texte.size());
+    std::size_t debut = 0;
+    for (auto pos = texte.find(quoi); pos != std::string_view::npos;
+         pos = texte.find(quoi, debut)) {
+        resultat.append(texte.substr(debut, pos - debut));
+        resultat.append(par);
+        debut = pos + quoi.size();
+    }
+    resultat.append(texte.substr(debut));
+    return resultat;
+}
+
+std::mutex verrou_courants;
+std::map<char, std::string>& reps_courants() {
+    static std::map<char, std::string> reps;
+    return reps;
+}
+
+} // namespace
+
+std::vector<TLecteur> lecteurs_des_montages(std::string_view texte_montages) {
+    std::vector<std::string> points;
+    std::size_t debut = 0;
+    while (debut < texte_montages.size()) {
+        auto fin = texte_montages.find('\n', debut);
+        if (fin == std::string_view::npos) {
+            fin = texte_montages.size();
+        }
+        const std::string_view ligne = texte_montages.substr(debut, fin - debut);
+        debut = fin + 1;
+        // Second field: the mount point.
+        const auto apres_source = ligne.find(' ');
+        if (apres_source == std::string_view::npos) {
+            continue;
+        }
+        const auto reste = ligne.substr(apres_source + 1);
+        const std::string point = decode_montage(reste.substr(0, reste.find(' ')));
+        if (sous_un_prefixe(point)) {
+            points.push_back(point);
+        }
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+
+    std::vector<TLecteur> lecteurs{{'C', "/"}};
+    char lettre = 'D';
+    for (const auto& point : points) {
+        if (lettre > 'Z') {
+            break;
+        }
+        lecteurs.push_back({lettre++, point});
+    }
+    return lecteurs;
+}
+
+std::vector<TLecteur> liste_lecteurs() {
+    std::ifstream fichier("/proc/self/mounts", std::ios::binary);
+    std::ostringstream contenu;
+    contenu << fichier.rdbuf();
+    return lecteurs_des_montages(contenu.str());
+}
+
+std::optional<TCheminResolu> resout_parmi(const std::string& chemin_windows,
+                                          const std::vector<TLecteur>& lecteurs) {
+    if (chemin_windows.size() < 2 || !est_lettre(chemin_windows[0]) || chemin_windows[1] != ':' ||
+        chemin_windows.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    const char lettre = majuscule(chemin_windows[0]);
+    const auto lecteur = std::find_if(lecteurs.begin(), lecteurs.end(), [&](const TLecteur& l) {
+        return majuscule(l.lettre) == lettre;
+    });
+    if (lecteur == lecteurs.end()) {
+        return std::nullopt;
+    }
+
+    // ".." is resolved here, on the text, as Windows does, and stops at the
+    // drive's root: the host never sees a ".." that could lead out of a drive.
+    std::vector<std::string_view> parties;
+    const std::string_view reste = std::string_view(chemin_windows).substr(2);
+    std::size_t debut = 0;
+    while (debut <= reste.size()) {
+        auto fin = reste.find_first_of("\\/", debut);
+        if (fin == std::string_view::npos) {
+            fin = reste.size();
+        }
+        const auto partie = reste.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (partie.empty() || partie == ".") {
+            continue;
+        }
+        if (partie == "..") {
+            if (!parties.empty()) {
+                parties.pop_back();
+            }
+            continue;
+        }
+        parties.push_back(partie);
+    }
+
+    TCheminResolu resultat{lecteur->point_montage, parties.empty()};
+    for (const auto partie : parties) {
+        if (resultat.hote.empty() || resultat.hote.back() != '/') {
+            resultat.hote += '/';
+        }
+        resultat.hote += nom_vers_hote(std::string(partie));
+    }
+    return resultat;
+}
+
+std::optional<TCheminResolu> resout_chemin(const std::string& chemin_windows) {
+    if (!chemin_windows.empty() && majuscule(chemin_windows[0]) == 'C') {
+        static const std::vector<TLecteur> racine{{'C', "/"}};
+        return resout_parmi(chemin_windows, racine);
+    }
+    return resout_parmi(chemin_windows, liste_lecteurs());
+}
+
+std::optional<std::string> chemin_hote(const std::string& chemin_windows) {
+    auto resolu = resout_chemin(chemin_windows);
+    if (!resolu) {
+        return std::nullopt;
+    }
+    return std::move(resolu->hote);
+}
+
+std::string chemin_windows(const std::string& chemin_hote_absolu) {
+    std::vector<std::string_view> parties;
+    const std::string_view texte = chemin_hote_absolu;
+    std::size_t debut = 0;
+    while (debut <= texte.size()) {
+        auto fin = texte.find('/', debut);
+        if (fin == std::string_view::npos) {
+            fin = texte.size();
+        }
+        const auto partie = texte.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (partie.empty() || partie == ".") {
+            continue;
+        }
+        if (partie == "..") {
+            if (!parties.empty()) {
+                parties.pop_back();
+            }
+            continue;
+        }
+        parties.push_back(partie);
+    }
+    std::string resultat = "C:";
+    for (const auto partie : parties) {
+        resultat += '\\';
+        resultat += nom_vers_systeme(std::string(partie));
+    }
+    if (parties.empty()) {
+        resultat += '\\';
+    }
+    return resultat;
+}
+
+std::string nom_vers_systeme(const std::string& nom_hote) {
+    if (nom_hote.find('\\') == std::string::npos) {
+        return nom_hote;
+    }
+    return remplace(nom_hote, "\\", barre_hote);
+}
+
+std::string nom_vers_hote(const std::string& nom_systeme) {
+    if (nom_systeme.find(barre_hote) == std::string::npos) {
+        return nom_systeme;
+    }
+    return remplace(nom_systeme, barre_hote, "\\");
+}
+
+std::string rep_courant_lecteur(char lettre) {
+    lettre = majuscule(lettre);
+    const std::lock_guard garde(verrou_courants);
+    const auto trouve = reps_courants().find(lettre);
+    if (trouve != reps_courants().end()) {
+        return trouve->second;
+    }
+    return std::string{lettre, ':', '\\'};
+}
+
+void fixe_rep_courant_lecteur(const std::string& chemin_windows) {
+    if (chemin_windows.size() < 2 || !est_lettre(chemin_windows[0]) || chemin_windows[1] != ':') {
+        return;
+    }
+    const std::lock_guard garde(verrou_courants);
+    reps_courants()[majuscule(chemin_windows[0])] = chemin_windows;
+}

@@ -1,0 +1,235 @@
+#include "platform/enumeration.h"
+
+#include "platform/chemins.h"
+#include "platform/lecteurs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned char majuscule(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Reads a host name as the name the system shows: each backslash as the
+// three bytes of its stand-in U+F05C, so that the order is that of the names
+// given out.
+class TLecteurNom {
+public:
+    explicit TLecteurNom(const char* nom) : p(reinterpret_cast<const unsigned char*>(nom)) {}
+    // The next byte; 0 at the end.
+    unsigned char octet() {
+        switch (etape) {
+        case 1:
+            etape = 2;
+            return 0x81;
+        case 2:
+            etape = 0;
+            ++p;
+            return 0x9C;
+        default:
+            if (*p == '\\') {
+                etape = 1;
+                return 0xEF;
+            }
+            return *p == 0 ? 0 : *p++;
+        }
+    }
+
+private:
+    const unsigned char* p;
+    int etape = 0;
+};
+
+int compare_noms(const char* a, const char* b, bool plier) {
+    TLecteurNom x(a);
+    TLecteurNom y(b);
+    for (;;) {
+        unsigned char cx = x.octet();
+        unsigned char cy = y.octet();
+        if (plier) {
+            cx = majuscule(cx);
+            cy = majuscule(cy);
+        }
+        if (cx != cy) {
+            return cx < cy ? -1 : 1;
+        }
+        if (cx == 0) {
+            return 0;
+        }
+    }
+}
+
+// Names upper-cased (a-z only) compared byte by byte; names equal that way
+// by their raw bytes, so that the order is total and every walk repeats.
+bool avant(const char* a, const char* b) {
+    const int plie = compare_noms(a, b, true);
+    return plie != 0 ? plie < 0 : compare_noms(a, b, false) < 0;
+}
+
+TIdentite identite_de(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::uint32_t bit_cache(const char* nom) {
+    return nom[0] == '.' ? attr_cache : 0;
+}
+
+void remplit_nom(std::string& nom, const char* nom_hote) {
+    if (std::strchr(nom_hote, '\\') == nullptr) {
+        nom.assign(nom_hote);
+    } else {
+        nom = nom_vers_systeme(nom_hote);
+    }
+}
+
+} // namespace
+
+struct TEnumeration::TDonnees {
+    DIR* repertoire = nullptr;
+    // Names back to back, each ended by its NUL, so that a name is handed to
+    // fstatat as it stands; `debuts` holds where each begins, in order.
+    std::string noms;
+    std::vector<std::size_t> debuts;
+    std::size_t suivant = 0;
+    int points_restants = 0; // "." and ".." still to give
+
+    ~TDonnees() {
+        if (repertoire != nullptr) {
+            closedir(repertoire);
+        }
+    }
+};
+
+TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_unique<TDonnees>()) {
+    const auto resolu = resout_chemin(dossier);
+    if (!resolu) {
+        return;
+    }
+    const int fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    donnees->repertoire = fdopendir(fd);
+    if (donnees->repertoire == nullptr) {
+        close(fd);
+        return;
+    }
+    // Only the names are read now; each entry is examined when it is fetched,
+    // so a folder costs one stat per entry and memory for its names alone.
+    while (const dirent* e = readdir(donnees->repertoire)) {
+        const char* nom = e->d_name;
+        if (std::strcmp(nom, ".") == 0 || std::strcmp(nom, "..") == 0) {
+            continue;
+        }
+        donnees->debuts.push_back(donnees->noms.size());
+        donnees->noms.append(nom, std::strlen(nom) + 1);
+    }
+    const char* base = donnees->noms.data();
+    std::sort(donnees->debuts.begin(), donnees->debuts.end(),
+              [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
+    // Windows gives "." and ".." everywhere but at a drive's root.
+    donnees->points_restants = resolu->racine ? 0 : 2;
+}
+
+TEnumeration::~TEnumeration() = default;
+
+bool TEnumeration::suivante(TEntreeRepertoire& entree) {
+    TDonnees& d = *donnees;
+    if (d.repertoire == nullptr) {
+        return false;
+    }
+    const int fd = dirfd(d.repertoire);
+    struct stat st {};
+    if (d.points_restants > 0) {
+        const char* nom = d.points_restants == 2 ? "." : "..";
+        --d.points_restants;
+        entree.nom.assign(nom);
+        entree.attributs = attr_repertoire | attr_cache;
+        entree.taille = 0;
+        entree.identite = fstatat(fd, nom, &st, 0) == 0 ? identite_de(st) : TIdentite{};
+        return true;
+    }
+    if (d.suivant >= d.debuts.size()) {
+        return false;
+    }
+    const char* nom = d.noms.data() + d.debuts[d.suivant++];
+    remplit_nom(entree.nom, nom);
+    entree.identite = TIdentite{};
+    entree.taille = 0;
+    // Links are followed: a link stands for what it leads to. An entry that
+    // cannot be examined (broken link, gone meanwhile, no permission) is
+    // still given, as an empty file.
+    if (fstatat(fd, nom, &st, 0) != 0) {
+        entree.attributs = attr_archive | bit_cache(nom);
+    } else if (S_ISDIR(st.st_mode)) {
+        entree.attributs = attr_repertoire | bit_cache(nom);
+        entree.identite = identite_de(st);
+    } else {
+        entree.attributs = attr_archive | bit_cache(nom);
+        if (S_ISREG(st.st_mode)) {
+            entree.taille = static_cast<std::uint64_t>(st.st_size);
+        }
+    }
+    return true;
+}
+
+std::vector<TIdentite> identites_ancetres(const std::string& dossier) {
+    std::vector<TIdentite> identites;
+    const auto resolu = resout_chemin(dossier);
+    if (!resolu) {
+        return identites;
+    }
+    struct stat st {};
+    if (stat(resolu->hote.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return identites;
+    }
+    identites.push_back(identite_de(st));
+    const auto ajoute = [&](const TIdentite& id) {
+        if (std::find(identites.begin(), identites.end(), id) == identites.end()) {
+            identites.push_back(id);
+        }
+    };
+
+    // The ancestors on the host, found by going up "..": those of the real
+    // folder when the path goes through a link.
+    int fd = open(resolu->hote.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    TIdentite precedente = identites.front();
+    for (int garde = 0; fd >= 0 && garde < 4096; ++garde) {
+        const int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = parent;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            break;
+        }
+        const TIdentite id = identite_de(st);
+        if (id == precedente) {
+            break; // the root is its own parent
+        }
+        ajoute(id);
+        precedente = id;
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+
+    // The ancestors as the path names them, which differ from the above when
+    // the path goes through a link: a user sees these as the way down too.
+    std::string prefixe = resolu->hote;
+    while (prefixe.size() > 1) {
+        const auto barre = prefixe.find_last_of('/');
+        if (barre == std::string::npos) {
+            break;
+        }
+        prefixe.resize(barre == 0 ? 1 : barre);
+        if (stat(prefixe.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            ajoute(identite_de(st));
+        }
+    }
+    return identites;
+}

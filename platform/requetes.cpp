@@ -1,0 +1,144 @@
+#include "platform/requetes.h"
+
+#include "platform/chemins.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// stat of the host path, links followed; nothing when the text names no
+// host path or nothing is there.
+std::optional<struct stat> examine(const std::string& chemin) {
+    const auto hote = chemin_hote(chemin);
+    struct stat st {};
+    if (!hote || stat(hote->c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st;
+}
+
+bool est_dossier_hote(const std::string& hote) {
+    struct stat st {};
+    return stat(hote.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string dossier_personnel() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return home;
+    }
+    std::vector<char> tampon(16384);
+    passwd pw{};
+    passwd* trouve = nullptr;
+    if (getpwuid_r(getuid(), &pw, tampon.data(), tampon.size(), &trouve) == 0 && trouve &&
+        trouve->pw_dir != nullptr) {
+        return trouve->pw_dir;
+    }
+    return std::string();
+}
+
+bool blanc(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The value of an XDG_DESKTOP_DIR="..." line of user-dirs.dirs, as the
+// xdg-user-dirs rules allow it: "$HOME" followed by "/" or by the end, or an
+// absolute path, inside double quotes, a backslash taking the next byte as
+// it stands. Nothing for any other line.
+std::optional<std::string> valeur_bureau(const std::string& ligne, const std::string& home) {
+    std::size_t i = 0;
+    while (i < ligne.size() && blanc(ligne[i])) {
+        ++i;
+    }
+    constexpr std::string_view cle = "XDG_DESKTOP_DIR";
+    if (ligne.compare(i, cle.size(), cle) != 0) {
+        return std::nullopt;
+    }
+    i += cle.size();
+    while (i < ligne.size() && blanc(ligne[i])) {
+        ++i;
+    }
+    if (i >= ligne.size() || ligne[i] != '=') {
+        return std::nullopt;
+    }
+    ++i;
+    while (i < ligne.size() && blanc(ligne[i])) {
+        ++i;
+    }
+    if (i >= ligne.size() || ligne[i] != '"') {
+        return std::nullopt;
+    }
+    ++i;
+    std::string valeur;
+    if (ligne.compare(i, 5, "$HOME") == 0 &&
+        (i + 5 == ligne.size() || ligne[i + 5] == '/' || ligne[i + 5] == '"')) {
+        valeur = home;
+        i += 5;
+    } else if (i >= ligne.size() || ligne[i] != '/') {
+        return std::nullopt;
+    }
+    for (; i < ligne.size() && ligne[i] != '"'; ++i) {
+        if (ligne[i] == '\\' && i + 1 < ligne.size()) {
+            ++i;
+        }
+        valeur += ligne[i];
+    }
+    return valeur;
+}
+
+} // namespace
+
+bool repertoire_existe(const std::string& chemin_windows) {
+    const auto st = examine(chemin_windows);
+    return st && S_ISDIR(st->st_mode);
+}
+
+bool fichier_existe(const std::string& chemin_windows) {
+    const auto st = examine(chemin_windows);
+    return st && !S_ISDIR(st->st_mode);
+}
+
+std::string chemin_programme() {
+    std::vector<char> tampon(4096);
+    for (;;) {
+        const ssize_t lu = readlink("/proc/self/exe", tampon.data(), tampon.size());
+        if (lu < 0) {
+            return std::string();
+        }
+        if (static_cast<std::size_t>(lu) < tampon.size()) {
+            return chemin_windows(std::string(tampon.data(), static_cast<std::size_t>(lu)));
+        }
+        tampon.resize(tampon.size() * 2);
+    }
+}
+
+std::string rep_bureau() {
+    const std::string home = dossier_personnel();
+    if (home.empty()) {
+        return std::string();
+    }
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dossier_config =
+        (config != nullptr && config[0] == '/') ? std::string(config) : home + "/.config";
+
+    std::string bureau = home + "/Desktop";
+    std::ifstream fichier(dossier_config + "/user-dirs.dirs", std::ios::binary);
+    std::string ligne;
+    while (std::getline(fichier, ligne)) {
+        // As when the file is sourced by a shell, the last line wins.
+        if (auto valeur = valeur_bureau(ligne, home)) {
+            bureau = std::move(*valeur);
+        }
+    }
+    if (!est_dossier_hote(bureau)) {
+        return std::string();
+    }
+    return chemin_windows(bureau);
+}

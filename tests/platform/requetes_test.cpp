@@ -1,0 +1,190 @@
+#include "platform/requetes.h"
+
+#include "dossier_temporaire.h"
+#include "platform/chemins.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+class Requetes : public ::testing::Test {
+protected:
+    TDossierTemporaire tmp;
+};
+
+TEST_F(Requetes, FolderAndFileExistence) {
+    tmp.dossier("dossier");
+    tmp.fichier("fichier.mkv", "x");
+    tmp.fichier("a\\b", "x");
+    ASSERT_EQ(symlink("dossier", tmp.hote("lien_dossier").c_str()), 0);
+    ASSERT_EQ(symlink("fichier.mkv", tmp.hote("lien_fichier").c_str()), 0);
+    ASSERT_EQ(symlink("absent", tmp.hote("casse").c_str()), 0);
+
+    struct Cas {
+        std::string chemin;
+        bool repertoire;
+        bool fichier;
+    };
+    const std::vector<Cas> cas = {
+        {tmp.windows("dossier"), true, false},
+        {tmp.windows("dossier") + "\\", true, false},
+        {tmp.windows("fichier.mkv"), false, true},
+        {tmp.windows("a\\b"), false, true},
+        {tmp.windows("lien_dossier"), true, false},
+        {tmp.windows("lien_fichier"), false, true},
+        {tmp.windows("casse"), false, false},
+        {tmp.windows("absent"), false, false},
+        {tmp.windows("fichier.mkv") + "\\x", false, false},
+        {"C:\\", true, false},
+        {"c:", true, false},
+        {"", false, false},
+        {"dossier", false, false},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(repertoire_existe(c.chemin), c.repertoire) << c.chemin;
+        EXPECT_EQ(fichier_existe(c.chemin), c.fichier) << c.chemin;
+    }
+}
+
+TEST(CheminProgramme, IsThisTestProgramAsWindowsText) {
+    const std::string chemin = chemin_programme();
+    ASSERT_GE(chemin.size(), 3u);
+    EXPECT_EQ(chemin.substr(0, 3), "C:\\");
+    EXPECT_TRUE(chemin.ends_with("\\tests_platform")) << chemin;
+    EXPECT_TRUE(fichier_existe(chemin));
+    EXPECT_EQ(chemin.find('/'), std::string::npos);
+}
+
+// Sets an environment variable for the test's life, then puts back what was
+// there.
+class TVariable {
+public:
+    TVariable(const char* nom, const std::optional<std::string>& valeur) : nom(nom) {
+        if (const char* avant = std::getenv(nom)) {
+            precedente = avant;
+        }
+        if (valeur) {
+            setenv(nom, valeur->c_str(), 1);
+        } else {
+            unsetenv(nom);
+        }
+    }
+    ~TVariable() {
+        if (precedente) {
+            setenv(nom, precedente->c_str(), 1);
+        } else {
+            unsetenv(nom);
+        }
+    }
+    TVariable(const TVariable&) = delete;
+    TVariable& operator=(const TVariable&) = delete;
+
+private:
+    const char* nom;
+    std::optional<std::string> precedente;
+};
+
+TEST(RepBureau, FollowsTheXdgUserDirsRules) {
+    enum class Config { absente, hote, relative };
+    struct Cas {
+        std::string nom;
+        Config config;
+        std::optional<std::string> user_dirs; // content of user-dirs.dirs
+        std::vector<std::string> dossiers;    // created under the home folder
+        std::string attendu;                  // under the home folder; "" for the empty text
+    };
+    const std::vector<Cas> cas = {
+        {"nothing at all", Config::hote, std::nullopt, {}, ""},
+        {"Desktop by default", Config::hote, std::nullopt, {"Desktop"}, "Desktop"},
+        {"named folder",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
+         {"Desktop", "Bureau"},
+         "Bureau"},
+        {"named folder missing",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
+         {"Desktop"},
+         ""},
+        {"comments, other keys, blanks",
+         Config::hote,
+         "# XDG_DESKTOP_DIR=\"$HOME/Non\"\nXDG_DOWNLOAD_DIR=\"$HOME/Non\"\n"
+         "  XDG_DESKTOP_DIR = \"$HOME/Bureau\"\n",
+         {"Bureau", "Non"},
+         "Bureau"},
+        {"last line wins",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"$HOME/Un\"\nXDG_DESKTOP_DIR=\"$HOME/Deux\"\n",
+         {"Un", "Deux"},
+         "Deux"},
+        {"escaped quote",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"$HOME/Mon \\\"Bureau\\\"\"\n",
+         {"Mon \"Bureau\""},
+         "Mon \"Bureau\""},
+        {"home itself", Config::hote, "XDG_DESKTOP_DIR=\"$HOME\"\n", {}, "."},
+        {"relative value ignored",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"Bureau\"\n",
+         {"Desktop", "Bureau"},
+         "Desktop"},
+        {"$HOMEx is no $HOME",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"$HOMEx/Bureau\"\n",
+         {"Desktop", "Bureau"},
+         "Desktop"},
+        {"~/.config without XDG_CONFIG_HOME",
+         Config::absente,
+         "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
+         {"Desktop", "Bureau"},
+         "Bureau"},
+        // The file is then read from ~/.config.
+        {"relative XDG_CONFIG_HOME ignored",
+         Config::relative,
+         "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
+         {"Desktop", "Bureau"},
+         "Bureau"},
+        {"backslash in the name",
+         Config::hote,
+         "XDG_DESKTOP_DIR=\"$HOME/Bu\\\\reau\"\n",
+         {"Bu\\reau"},
+         "Bu\\reau"},
+    };
+    for (const auto& c : cas) {
+        TDossierTemporaire maison;
+        maison.dossier(".config");
+        maison.dossier("conf");
+        const std::string dossier_config =
+            c.config == Config::hote ? maison.hote("conf") : maison.hote(".config");
+        if (c.user_dirs) {
+            std::ofstream(dossier_config + "/user-dirs.dirs", std::ios::binary) << *c.user_dirs;
+        }
+        for (const auto& d : c.dossiers) {
+            maison.dossier(d);
+        }
+        TVariable home("HOME", maison.hote());
+        TVariable config("XDG_CONFIG_HOME",
+                         c.config == Config::hote ? std::optional<std::string>(maison.hote("conf"))
+                         : c.config == Config::relative ? std::optional<std::string>("conf")
+                                                        : std::nullopt);
+        const std::string attendu = c.attendu.empty() ? "" : maison.windows(c.attendu);
+        EXPECT_EQ(rep_bureau(), attendu) << c.nom;
+    }
+}
+
+TEST(RepBureau, AbsoluteValue) {
+    TDossierTemporaire maison;
+    TDossierTemporaire ailleurs;
+    maison.dossier("Desktop");
+    std::ofstream(maison.hote("user-dirs.dirs"), std::ios::binary)
+        << "XDG_DESKTOP_DIR=\"" << ailleurs.hote() << "/\"\n";
+    TVariable home("HOME", maison.hote());
+    TVariable config("XDG_CONFIG_HOME", maison.hote());
+    EXPECT_EQ(rep_bureau(), ailleurs.windows());
+}
+
+} // namespace
