@@ -29,9 +29,8 @@ namespace {
 // The folder of a run is refused when the list of processed folders holds it
 // already, whatever the case of its letters.
 bool deja_traite(const std::vector<std::string>& traites, const std::string& rep) {
-    return std::any_of(traites.begin(), traites.end(), [&](const std::string& traite) {
-        return compare_linguistique(traite, rep) == 0;
-    });
+    return std::any_of(traites.begin(), traites.end(),
+                       [&](const std::string& traite) { return egal_sans_casse(traite, rep); });
 }
 
 // "*.mkv" -> ".MKV", "*.*" -> ".*"; a single character stays as it is.

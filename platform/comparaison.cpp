@@ -480,3 +480,7 @@ int compare_linguistique(std::string_view a, std::string_view b) {
     const int r = a.compare(b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
+
+bool egal_sans_casse(std::string_view a, std::string_view b) {
+    return compare_bases_et_accents(a, b) == 0 && compare_tirets(a, b) == 0;
+}

@@ -8,3 +8,7 @@
 
 // Negative, zero or positive as a sorts before, with or after b.
 int compare_linguistique(std::string_view a, std::string_view b);
+
+// Equal for the same comparison with letter case alone left aside: "C:\Films"
+// and "c:\films" are the same folder to a user, "C:\Film" and "C:\Filmé" not.
+bool egal_sans_casse(std::string_view a, std::string_view b);

@@ -270,3 +270,11 @@ TEST(CompareLinguistique, OrdreTotalSurQuelquesCentainesDeTextes) {
 }
 
 } // namespace
+
+TEST(EgalSansCasse, SeulLaCasseEstLaissee) {
+    EXPECT_TRUE(egal_sans_casse("C:\\Films\\Été", "c:\\FILMS\\été"));
+    EXPECT_TRUE(egal_sans_casse("", ""));
+    EXPECT_FALSE(egal_sans_casse("C:\\Film", "C:\\Filmé"));
+    EXPECT_FALSE(egal_sans_casse("C:\\co-op", "C:\\coop"));
+    EXPECT_FALSE(egal_sans_casse("C:\\a", "C:\\a "));
+}
