@@ -196,6 +196,10 @@ TEST(RepCourant, OnePerDriveStartingAtTheRoot) {
     fixe_rep_courant_lecteur("\\films");
     fixe_rep_courant_lecteur("");
     EXPECT_EQ(rep_courant_lecteur('Q'), "q:\\autre");
+
+    // Back to the roots, so that the test holds when repeated in one process.
+    fixe_rep_courant_lecteur("Q:\\");
+    fixe_rep_courant_lecteur("R:\\");
 }
 
 } // namespace
