@@ -1,0 +1,115 @@
+#include "window/TDirectoryListBox.h"
+
+#include "platform/chemins.h"
+#include "platform/enumeration.h"
+#include "platform/requetes.h"
+#include "window/TDriveComboBox.h"
+#include "window/TFileListBox.h"
+#include "window/TModeleListe.h"
+#include "window/chemins_explorateur.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cctype>
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListView(parent), modele(new TModeleListe(this)) {
+    setModel(modele);
+    setItemDelegate(new TDelegueLigne(hauteur_element, this));
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(14, 14));
+    // Every move over the list is reported, buttons pressed or not.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { ouvre_ligne(index.row()); });
+}
+
+void TDirectoryListBox::fixe_liste_fichiers(TFileListBox* liste) {
+    liste_fichiers = liste;
+    if (liste_fichiers != nullptr)
+        liste_fichiers->fixe_liste_repertoires(this);
+}
+
+bool TDirectoryListBox::fixe_repertoire(const std::string& chemin) {
+    if (chemin.empty())
+        return true;
+    std::string nouveau = normalise_repertoire(chemin);
+    if (nouveau == repertoire)
+        return true;
+    if (nouveau.empty() || !repertoire_existe(nouveau))
+        return false;
+    change_repertoire(nouveau);
+    return true;
+}
+
+void TDirectoryListBox::change_repertoire(const std::string& nouveau) {
+    bool autre_lecteur =
+        repertoire.empty() || std::toupper(static_cast<unsigned char>(repertoire[0])) !=
+                                  std::toupper(static_cast<unsigned char>(nouveau[0]));
+    if (autre_lecteur && DriveCombo != nullptr)
+        DriveCombo->montre_lecteur(nouveau[0]);
+    repertoire = nouveau;
+    fixe_rep_courant_lecteur(repertoire);
+    relit();
+}
+
+void TDirectoryListBox::relit() {
+    construit_liste();
+    if (liste_fichiers != nullptr)
+        liste_fichiers->fixe_repertoire(repertoire);
+    emit OnChange();
+}
+
+void TDirectoryListBox::construit_liste() {
+    std::vector<TLigneListe> lignes;
+    chemins.clear();
+    TCheminDecoupe morceaux = decoupe_chemin(repertoire);
+    if (!morceaux.racine.empty()) {
+        std::string chemin = morceaux.racine;
+        lignes.push_back({morceaux.racine, 0, TIconeLigne::lecteur});
+        chemins.push_back(chemin);
+        for (std::size_t i = 0; i < morceaux.dossiers.size(); ++i) {
+            chemin = joint_chemin(chemin, morceaux.dossiers[i]);
+            lignes.push_back(
+                {morceaux.dossiers[i], static_cast<int>(i + 1), TIconeLigne::dossier_ouvert});
+            chemins.push_back(chemin);
+        }
+        int niveau = static_cast<int>(morceaux.dossiers.size()) + 1;
+        TEnumeration enumeration(repertoire);
+        TEntreeRepertoire entree;
+        while (enumeration.suivante(entree)) {
+            // Hidden folders stay out of the way, as in the file list.
+            if ((entree.attributs & attr_repertoire) == 0 || (entree.attributs & attr_cache) != 0 ||
+                entree.nom == "." || entree.nom == "..")
+                continue;
+            lignes.push_back({entree.nom, niveau, TIconeLigne::dossier_ferme});
+            chemins.push_back(joint_chemin(repertoire, entree.nom));
+        }
+    }
+    int courante = static_cast<int>(morceaux.dossiers.size());
+    modele->remplace(std::move(lignes));
+    if (!chemins.empty()) {
+        QModelIndex index = modele->index(courante);
+        setCurrentIndex(index);
+        scrollTo(index);
+    }
+}
+
+void TDirectoryListBox::ouvre_ligne(int ligne) {
+    if (ligne >= 0 && static_cast<std::size_t>(ligne) < chemins.size())
+        fixe_repertoire(chemins[static_cast<std::size_t>(ligne)]);
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* evenement) {
+    emit OnKeyDown(evenement);
+    QListView::keyPressEvent(evenement);
+}
+
+void TDirectoryListBox::mouseMoveEvent(QMouseEvent* evenement) {
+    emit OnMouseMove(evenement);
+    QListView::mouseMoveEvent(evenement);
+}

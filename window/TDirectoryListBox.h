@@ -1,0 +1,61 @@
+#pragma once
+// The folder list: the path from the drive's root down to the current folder,
+// then the sub-folders of the current folder. A double-click opens a folder.
+#include <QListView>
+
+#include <string>
+#include <vector>
+
+class TDriveComboBox;
+class TFileListBox;
+class TModeleListe;
+
+class TDirectoryListBox : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int hauteur_element = 16;
+
+    explicit TDirectoryListBox(QWidget* parent);
+
+    // The current folder: drive letter, colon, backslash separators, no
+    // final backslash except at a drive root.
+    const std::string& Directory() const { return repertoire; }
+
+    // Nothing when the path is empty or names the current folder already.
+    // Otherwise the drive selector moves first when the drive differs, then
+    // the folder becomes current, the list is read again, the file list
+    // follows, and only then comes OnChange. False, and nothing changes,
+    // when no folder exists at the path.
+    bool fixe_repertoire(const std::string& chemin);
+    // Reads the current folder again in place: the list, the file list,
+    // then OnChange.
+    void relit();
+
+    void fixe_liste_lecteurs(TDriveComboBox* liste) { DriveCombo = liste; }
+    void fixe_liste_fichiers(TFileListBox* liste);
+    TFileListBox* FileList() const { return liste_fichiers; }
+
+    // The folder of each row, in display order.
+    const std::vector<std::string>& chemins_lignes() const { return chemins; }
+    // Opens the folder of a row, as a double-click does.
+    void ouvre_ligne(int ligne);
+
+signals:
+    void OnChange();
+    void OnKeyDown(QKeyEvent* evenement);
+    void OnMouseMove(QMouseEvent* evenement);
+
+protected:
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void mouseMoveEvent(QMouseEvent* evenement) override;
+
+private:
+    void construit_liste();
+    void change_repertoire(const std::string& nouveau);
+
+    std::string repertoire;
+    std::vector<std::string> chemins;
+    TModeleListe* modele;
+    TDriveComboBox* DriveCombo = nullptr;
+    TFileListBox* liste_fichiers = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "window/TDriveComboBox.h"
+
+#include "platform/chemins.h"
+#include "window/TDirectoryListBox.h"
+
+#include <cctype>
+
+namespace {
+
+char majuscule(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// "c: [/]", "d: [USB]": the letter as the system writes it, then the volume.
+QString texte_lecteur(const TLecteur& lecteur) {
+    std::string volume = lecteur.point_montage;
+    std::size_t barre = volume.find_last_of('/');
+    if (volume.size() > 1 && barre != std::string::npos)
+        volume = volume.substr(barre + 1);
+    char lettre = static_cast<char>(std::tolower(static_cast<unsigned char>(lecteur.lettre)));
+    return QString::fromUtf8(std::string(1, lettre) + ": [" + volume + "]");
+}
+
+} // namespace
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    remplit();
+    connect(this, &QComboBox::activated, this, &TDriveComboBox::choix_utilisateur);
+}
+
+void TDriveComboBox::remplit() {
+    QSignalBlocker bloque(this);
+    clear();
+    for (const TLecteur& l : liste_lecteurs())
+        addItem(texte_lecteur(l), QChar(majuscule(l.lettre)));
+    selectionne_element();
+}
+
+void TDriveComboBox::selectionne_element() {
+    QSignalBlocker bloque(this);
+    setCurrentIndex(findData(QChar(lecteur)));
+}
+
+void TDriveComboBox::showPopup() {
+    remplit();
+    QComboBox::showPopup();
+}
+
+void TDriveComboBox::montre_lecteur(char lettre) {
+    lecteur = majuscule(lettre);
+    selectionne_element();
+}
+
+void TDriveComboBox::fixe_lecteur(char lettre) {
+    lettre = majuscule(lettre);
+    if (lettre == lecteur)
+        return;
+    char ancien = lecteur;
+    montre_lecteur(lettre);
+    if (DirList == nullptr)
+        return;
+    // A drive whose kept folder has gone opens at its root.
+    std::string racine = std::string(1, lettre) + ":\\";
+    if (DirList->fixe_repertoire(rep_courant_lecteur(lettre)) || DirList->fixe_repertoire(racine))
+        return;
+    // The drive cannot be read: stay where the folder list is.
+    montre_lecteur(DirList->Directory().empty() ? ancien : DirList->Directory()[0]);
+}
+
+void TDriveComboBox::choix_utilisateur(int index) {
+    QVariant lettre = itemData(index);
+    if (lettre.isValid())
+        fixe_lecteur(static_cast<char>(lettre.toChar().toLatin1()));
+}

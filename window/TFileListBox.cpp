@@ -1,0 +1,164 @@
+#include "window/TFileListBox.h"
+
+#include "platform/chemins.h"
+#include "platform/enumeration.h"
+#include "platform/requetes.h"
+#include "window/TDirectoryListBox.h"
+#include "window/TModeleListe.h"
+#include "window/chemins_explorateur.h"
+#include "window/masque_fichiers.h"
+
+#include <QLineEdit>
+
+TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), modele(new TModeleListe(this)) {
+    setModel(modele);
+    setItemDelegate(new TDelegueLigne(hauteur_element, this));
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& courant) {
+                if (courant.isValid())
+                    ecrit_zone_nom();
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit OnDblClick(); });
+}
+
+const std::vector<std::string>& TFileListBox::elements() const {
+    return noms;
+}
+
+void TFileListBox::fixe_repertoire(const std::string& chemin) {
+    repertoire = chemin;
+    lit();
+}
+
+void TFileListBox::fixe_masque(const std::string& nouveau) {
+    if (nouveau == masque)
+        return;
+    masque = nouveau;
+    lit();
+}
+
+void TFileListBox::lit() {
+    TMasqueFichiers motifs(masque);
+    std::vector<TLigneListe> lignes;
+    noms.clear();
+    if (!repertoire.empty()) {
+        TEnumeration enumeration(repertoire);
+        TEntreeRepertoire entree;
+        while (enumeration.suivante(entree)) {
+            if ((entree.attributs & (attr_repertoire | attr_cache)) != 0)
+                continue;
+            // The enumeration gives the names in order; a name matching two
+            // patterns is shown twice, side by side.
+            for (int n = motifs.correspondances(entree.nom); n > 0; --n) {
+                noms.push_back(entree.nom);
+                lignes.push_back({entree.nom, 0, TIconeLigne::aucune});
+            }
+        }
+    }
+    modele->remplace(std::move(lignes));
+    ecrit_zone_nom();
+}
+
+std::string TFileListBox::nom_selectionne() const {
+    QModelIndex courant = currentIndex();
+    if (!courant.isValid() || !selectionModel()->isSelected(courant))
+        return {};
+    return noms[static_cast<std::size_t>(courant.row())];
+}
+
+std::string TFileListBox::FileName() const {
+    std::string nom = nom_selectionne();
+    return nom.empty() ? std::string() : joint_chemin(repertoire, nom);
+}
+
+void TFileListBox::selectionne(int ligne) {
+    if (ligne < 0 || ligne >= nombre_elements()) {
+        selectionModel()->clearSelection();
+        setCurrentIndex(QModelIndex());
+        ecrit_zone_nom();
+        return;
+    }
+    setCurrentIndex(modele->index(ligne));
+}
+
+void TFileListBox::fixe_zone_nom(QLineEdit* zone) {
+    FileEdit = zone;
+    ecrit_zone_nom();
+}
+
+void TFileListBox::ecrit_zone_nom() {
+    if (FileEdit == nullptr)
+        return;
+    std::string nom = nom_selectionne();
+    FileEdit->setText(QString::fromUtf8(nom.empty() ? masque : nom));
+    FileEdit->selectAll();
+}
+
+bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur) {
+    erreur.clear();
+    if (texte.empty() || texte == FileName())
+        return true;
+
+    std::string courant = DirList != nullptr ? DirList->Directory() : repertoire;
+    std::size_t separateur = texte.find_last_of("\\:");
+    std::string dossier = courant;
+    std::string partie_fichier = texte;
+    if (separateur != std::string::npos) {
+        partie_fichier = texte.substr(separateur + 1);
+        std::string partie_dossier = texte.substr(0, separateur + 1);
+        // "films\" names the folder "films", "C:\" the root, "C:" a drive.
+        if (partie_dossier.size() > 1 && partie_dossier.back() == '\\' &&
+            partie_dossier[partie_dossier.size() - 2] != ':')
+            partie_dossier.pop_back();
+        dossier = resout_repertoire(partie_dossier, courant, &rep_courant_lecteur);
+        if (dossier.empty() || !repertoire_existe(dossier)) {
+            erreur = "Chemin incorrect - " + texte;
+            return false;
+        }
+    }
+
+    // The folder list moves there, or reads its folder again in place when
+    // it is there already; the file list follows it.
+    if (DirList != nullptr) {
+        if (normalise_repertoire(dossier) == DirList->Directory())
+            DirList->relit();
+        else
+            DirList->fixe_repertoire(dossier);
+    } else {
+        fixe_repertoire(normalise_repertoire(dossier));
+    }
+
+    if (partie_fichier.find_first_of("*?") != std::string::npos) {
+        fixe_masque(partie_fichier);
+        return true;
+    }
+    if (partie_fichier.empty())
+        return true;
+
+    std::string chemin = joint_chemin(repertoire, partie_fichier);
+    if (repertoire_existe(chemin)) {
+        if (DirList != nullptr)
+            DirList->fixe_repertoire(chemin);
+        else
+            fixe_repertoire(normalise_repertoire(chemin));
+        return true;
+    }
+    if (fichier_existe(chemin)) {
+        auto ligne = [this, &partie_fichier] {
+            for (std::size_t i = 0; i < noms.size(); ++i)
+                if (noms[i] == partie_fichier)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        // A file that the mask hides becomes the mask, so that it shows.
+        if (ligne() < 0)
+            fixe_masque(partie_fichier);
+        selectionne(ligne());
+        return true;
+    }
+    erreur = "Nom de fichier incorrect - " + texte;
+    return false;
+}

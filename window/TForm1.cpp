@@ -1,0 +1,246 @@
+#include "window/TForm1.h"
+
+#include "engine/UTIL.h"
+#include "memory/dernier_rep.h"
+#include "platform/chemins.h"
+#include "platform/entier.h"
+#include "platform/requetes.h"
+#include "window/TDirectoryListBox.h"
+#include "window/TDriveComboBox.h"
+#include "window/TFileListBox.h"
+#include "window/TFilterComboBox.h"
+#include "window/TLabel.h"
+#include "window/TListBox.h"
+#include "window/TMemo.h"
+#include "window/TPanel.h"
+#include "window/TRadioGroup.h"
+#include "window/boites_message.h"
+#include "window/centrage.h"
+#include "window/chemins_explorateur.h"
+#include "window/polices.h"
+#include "window/textes.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+// The resources of a static library must be registered by hand, from the
+// global namespace.
+static void enregistre_ressources() {
+    Q_INIT_RESOURCE(fenetre);
+}
+
+namespace {
+
+// The folder the process was started in, where the browsing controls stand
+// before start-up points them elsewhere.
+std::string repertoire_du_processus() {
+    std::error_code erreur;
+    std::filesystem::path courant = std::filesystem::current_path(erreur);
+    return erreur ? std::string("C:\\") : chemin_windows(courant.string());
+}
+
+} // namespace
+
+TForm1::TForm1() : TForm1(chemin_programme()) {}
+
+TForm1::TForm1(const std::string& chemin_programme_fichier)
+    : QWidget(nullptr), chemin_programme_fichier(chemin_programme_fichier), reglages(*this),
+      sorties(*this), moteur(etat, reglages, sorties),
+      taille_reference(largeur_fenetre, hauteur_fenetre) {
+    enregistre_ressources();
+    setObjectName("Form1");
+    setWindowTitle("  K o r V e x 2.4");
+    setFont(police(11));
+    setAutoFillBackground(true);
+    resize(largeur_fenetre, hauteur_fenetre);
+    move(gauche_fenetre, haut_fenetre);
+
+    cree_controles();
+    std::string depart = repertoire_du_processus();
+    DirectoryListBox1->fixe_repertoire(depart);
+    FileListBox1->fixe_repertoire(DirectoryListBox1->Directory());
+    lie_evenements();
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    etat.rep_programme = rep_du_programme(chemin_programme_fichier);
+    etat.dernier_rep = premiere_ligne_lecture(etat.rep_programme, suffixe_dernier_rep);
+    InitialiserExplorateur();
+    Button1->setDefault(true);
+    etat.nb_fichiers = 0;
+    Memo1->setFont(police_courier(11));
+    Memo1->vide();
+    DirectoryListBox1MouseMove();
+    QScreen* ecran = QGuiApplication::primaryScreen();
+    if (ecran != nullptr)
+        move(ecran->geometry().topLeft() + position_centree(ecran->geometry().size(),
+                                                            {largeur_fenetre, hauteur_fenetre},
+                                                            {gauche_fenetre, haut_fenetre}));
+    ListBox1->vide();
+    etat.arret_demande = false;
+    Memo3->setGeometry(Label28->x(), Memo1->y() + 10, 402, 475);
+    Memo3->hide();
+    Edit2->setText(extensions_exclues_demarrage);
+    Edit3->setText(fichiers_acceptes_demarrage);
+    for (auto [exemple, ligne] :
+         {std::pair{Label24, exemple_ligne_1}, {Label25, exemple_ligne_2}}) {
+        std::string texte = ligne;
+        UTIL::remplace_car('|', '#', texte);
+        exemple->Caption(texte);
+    }
+    QPalette couleurs = palette();
+    couleurs.setColor(QPalette::Window, QColor(214, 214, 214));
+    setPalette(couleurs);
+    etat.nb_exclus = 0;
+    // The first control in Tab order takes the focus when the window opens.
+    DirectoryListBox1->setFocus();
+}
+
+void TForm1::InitialiserExplorateur() {
+    std::string depart = etat.dernier_rep;
+    if (!repertoire_existe(depart)) {
+        depart = etat.rep_programme;
+        etat.dernier_rep = etat.rep_programme;
+    }
+    if (!repertoire_existe(depart)) {
+        affiche_message(this, QString::fromUtf8("Le répertoire spécifié n'existe pas : " + depart));
+        return;
+    }
+    DriveComboBox1->fixe_lecteur(depart[0]);
+    DirectoryListBox1->fixe_repertoire(depart);
+    FileListBox1->fixe_repertoire(normalise_repertoire(depart));
+    DirectoryListBox1->relit();
+    FileListBox1->relit();
+    FilterComboBox1->fixe_filtre(filtre_demarrage);
+    FilterComboBox1->fixe_index(0);
+    FileListBox1->fixe_zone_nom(FileEdit);
+    DirectoryListBox1->fixe_liste_fichiers(FileListBox1);
+}
+
+void TForm1::affiche_rep_courant() {
+    Label1->Caption(DirectoryListBox1->Directory());
+    Label2->Caption(std::to_string(FileListBox1->nombre_elements()) +
+                    " fichiers dans rep. courant");
+}
+
+void TForm1::DirectoryListBox1Change() {
+    Label9->Caption(DirectoryListBox1->Directory());
+}
+
+void TForm1::DirectoryListBox1MouseMove() {
+    affiche_rep_courant();
+}
+
+void TForm1::FilterComboBox1Change() {
+    affiche_rep_courant();
+}
+
+void TForm1::SpeedButton1Click() {
+    protege([this] { moteur.SpeedButton1Click(); });
+}
+
+void TForm1::affiche_exception(const std::exception_ptr& erreur) {
+    try {
+        std::rethrow_exception(erreur);
+    } catch (const std::exception& e) {
+        affiche_erreur(this, QString::fromUtf8(e.what()) + ".");
+    } catch (...) {
+        affiche_erreur(this, "Erreur inattendue.");
+    }
+}
+
+void TForm1::lie_evenements() {
+    connect(DirectoryListBox1, &TDirectoryListBox::OnChange, this,
+            [this] { protege([this] { DirectoryListBox1Change(); }); });
+    connect(DirectoryListBox1, &TDirectoryListBox::OnMouseMove, this,
+            [this] { protege([this] { DirectoryListBox1MouseMove(); }); });
+    connect(DirectoryListBox1, &TDirectoryListBox::OnKeyDown, this,
+            [this](QKeyEvent* e) { protege([this, e] { DirectoryListBox1KeyDown(e); }); });
+    connect(FilterComboBox1, &TFilterComboBox::OnChange, this,
+            [this] { protege([this] { FilterComboBox1Change(); }); });
+    connect(FileListBox1, &TFileListBox::OnDblClick, this,
+            [this] { protege([this] { FileListBox1DblClick(); }); });
+    FileEdit->installEventFilter(this);
+
+    auto clic = [this](QAbstractButton* bouton, void (TForm1::*gestionnaire)()) {
+        connect(bouton, &QAbstractButton::clicked, this, [this, gestionnaire] {
+            protege([this, gestionnaire] { (this->*gestionnaire)(); });
+        });
+    };
+    clic(SpeedButton1, &TForm1::SpeedButton1Click);
+    clic(SpeedButton3, &TForm1::Copierdanslepressepaier1Click);
+    clic(SpeedButton2, &TForm1::SpeedButton2Click);
+    clic(SpeedButton4, &TForm1::SpeedButton2Click);
+    clic(SpeedButton_initialisation, &TForm1::SpeedButton_initialisationClick);
+    clic(CheckBox2_fichier_autorise, &TForm1::SpeedButton_initialisationClick);
+    clic(CheckBox_extension_exclue, &TForm1::SpeedButton_initialisationClick);
+    clic(CheckBox_taille_limite_inf, &TForm1::SpeedButton_initialisationClick);
+    clic(Button6, &TForm1::Button6Click);
+    clic(Button5, &TForm1::Button5Click);
+    clic(Button1, &TForm1::Button1Click);
+    clic(Button4, &TForm1::Button4Click);
+    for (TRadioGroup* groupe : {RadioGroup_que_fic_ou_non, RadioGroup_sous_rep_recursif})
+        connect(groupe, &TRadioGroup::OnClick, this,
+                [this] { protege([this] { SpeedButton_initialisationClick(); }); });
+}
+
+bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == FileEdit && evenement->type() == QEvent::KeyRelease) {
+        auto* touche = static_cast<QKeyEvent*>(evenement);
+        protege([this, touche] { FileEditKeyUp(touche); });
+    }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* evenement) {
+    protege([this, evenement] { FormKeyDown(evenement); });
+    QWidget::keyPressEvent(evenement);
+}
+
+void TForm1::resizeEvent(QResizeEvent* evenement) {
+    QWidget::resizeEvent(evenement);
+    // Controls anchored to the bottom or right edge keep their distance to
+    // it; the folder list shows a whole number of items.
+    int plus_large = width() - taille_reference.width();
+    int plus_haut = height() - taille_reference.height();
+    int bordure = 2 * DirectoryListBox1->frameWidth();
+    int elements = std::max((548 - bordure + plus_haut) / TDirectoryListBox::hauteur_element, 1);
+    DirectoryListBox1->setGeometry(4, 192, 221,
+                                   elements * TDirectoryListBox::hauteur_element + bordure);
+    FileListBox1->setGeometry(232, 216, 246, std::max(526 + plus_haut, 0));
+    Memo1->setGeometry(992, 208, std::max(599 + plus_large, 0), 174);
+    Memo2->setGeometry(992, 422, std::max(597 + plus_large, 0), std::max(318 + plus_haut, 0));
+}
+
+bool TForm1::event(QEvent* evenement) {
+    bool resultat = QWidget::event(evenement);
+    QEvent::Type type = evenement->type();
+    if (!cadre_ajuste && isVisible() &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+        ajuste_cadre();
+    return resultat;
+}
+
+void TForm1::ajuste_cadre() {
+    // The designed size is the outer one, frame and title bar included: once
+    // the window manager has put its frame around the window, the client
+    // area gives way to it.
+    QSize cadre = frameGeometry().size() - geometry().size();
+    if (cadre.width() <= 0 && cadre.height() <= 0)
+        return;
+    cadre_ajuste = true;
+    resize(largeur_fenetre - cadre.width(), hauteur_fenetre - cadre.height());
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The program's single window: every control at its designed place, the
+// file-system browser, start-up, and the handlers bound to the controls'
+// events. The processing run itself is the engine's; the window answers its
+// settings from the controls and shows what it writes.
+#include "engine/TEtatTraitement.h"
+#include "engine/TMoteur.h"
+#include "window/TReglagesFenetre.h"
+#include "window/TSortiesFenetre.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TFilterComboBox;
+class TLabel;
+class TListBox;
+class TMemo;
+class TPanel;
+class TRadioGroup;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // The outer size and place of the window as designed.
+    static constexpr int largeur_fenetre = 1623;
+    static constexpr int hauteur_fenetre = 789;
+    static constexpr int gauche_fenetre = 268;
+    static constexpr int haut_fenetre = 180;
+
+    // The program file is the running one.
+    TForm1();
+    // The program file given as Windows path text: its folder holds
+    // ~korvex.rep.
+    explicit TForm1(const std::string& chemin_programme_fichier);
+    ~TForm1() override;
+
+    TEtatTraitement etat;
+
+    // Browsing column.
+    TLabel* Label11;
+    TPanel* Panel1;
+    TLabel* Label1;
+    TDriveComboBox* DriveComboBox1;
+    TLabel* Label17;
+    QPushButton* Button4;
+    TDirectoryListBox* DirectoryListBox1;
+    TFilterComboBox* FilterComboBox1;
+    TLabel* Label18;
+    TLabel* Label4;
+    QLineEdit* FileEdit;
+    QPushButton* Button1;
+    TLabel* Label3;
+    TLabel* Label7;
+    TLabel* Label2;
+    TFileListBox* FileListBox1;
+    // Options column.
+    TLabel* Label15;
+    TLabel* Label19;
+    QCheckBox* CheckBox2_fichier_autorise;
+    QLineEdit* Edit3;
+    TLabel* Label14;
+    TLabel* Label20;
+    QCheckBox* CheckBox_extension_exclue;
+    QLineEdit* Edit2;
+    TLabel* Label21;
+    TRadioGroup* RadioGroup_que_fic_ou_non;
+    TLabel* Label22;
+    TRadioGroup* RadioGroup_sous_rep_recursif;
+    TLabel* Label26;
+    QCheckBox* CheckBox_taille_limite_inf;
+    QLineEdit* Edit1;
+    TLabel* Label10;
+    // Commands.
+    TLabel* Label16;
+    TLabel* Label27;
+    QToolButton* SpeedButton1;
+    QToolButton* SpeedButton_initialisation;
+    QPushButton* Button6;
+    QPushButton* Button5;
+    QToolButton* SpeedButton2;
+    // Results column.
+    TLabel* Label12;
+    TPanel* Panel2;
+    TLabel* Label9;
+    TLabel* Label28;
+    TLabel* Label13;
+    TMemo* Memo1;
+    QToolButton* SpeedButton3;
+    TMemo* Memo2;
+    TPanel* Panel3;
+    QPlainTextEdit* Memo3;
+    // Top strip.
+    TLabel* Label23;
+    TLabel* Label24;
+    TLabel* Label25;
+    TLabel* Label5;
+    TListBox* ListBox1;
+    QToolButton* SpeedButton4;
+
+    // Start-up.
+    void FormCreate();
+    void InitialiserExplorateur();
+    // Label1 := the folder list's current folder; Label2 := the file count.
+    void affiche_rep_courant();
+
+    // Event handlers, each under the name of its control and event.
+    void DirectoryListBox1Change();
+    void DirectoryListBox1MouseMove();
+    void FilterComboBox1Change();
+    void SpeedButton1Click();
+    void Copierdanslepressepaier1Click();
+    void SpeedButton2Click();
+    void SpeedButton_initialisationClick();
+    void Button6Click();
+    void Button5Click();
+    void FileListBox1DblClick();
+    void DirectoryListBox1KeyDown(QKeyEvent* evenement);
+    void FileEditKeyUp(QKeyEvent* evenement);
+    void FormKeyDown(QKeyEvent* evenement);
+    void Button1Click();
+    void Button4Click();
+
+    // Shows the error of a handler in the error box: the text of a failed
+    // integer conversion followed by a period, as users of the catalogue
+    // know it.
+    void affiche_exception(const std::exception_ptr& erreur);
+
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+    void keyPressEvent(QKeyEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+    bool event(QEvent* evenement) override;
+
+private:
+    void cree_controles();
+    void cree_colonne_exploration();
+    void cree_colonne_options();
+    void cree_commandes();
+    void cree_colonne_resultats();
+    void cree_bandeau();
+    void fixe_ordre_tabulation();
+    void lie_evenements();
+    void ajuste_cadre();
+
+    // Runs a handler's work so that no exception reaches the event loop.
+    template <class F> void protege(F&& travail) {
+        try {
+            travail();
+        } catch (...) {
+            affiche_exception(std::current_exception());
+        }
+    }
+
+    std::string chemin_programme_fichier;
+    TReglagesFenetre reglages;
+    TSortiesFenetre sorties;
+    TMoteur moteur;
+    // The client size against which the anchored controls keep their
+    // distances to the right and bottom edges.
+    QSize taille_reference;
+    bool cadre_ajuste = false;
+};

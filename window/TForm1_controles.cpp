@@ -1,0 +1,339 @@
+// The controls of the window as designed: kind, name, caption or text,
+// place and size in the client area, font, colours, hint, visibility, and
+// the Tab order.
+#include "window/TDirectoryListBox.h"
+#include "window/TDriveComboBox.h"
+#include "window/TFileListBox.h"
+#include "window/TFilterComboBox.h"
+#include "window/TForm1.h"
+#include "window/TLabel.h"
+#include "window/TListBox.h"
+#include "window/TMemo.h"
+#include "window/TPanel.h"
+#include "window/TRadioGroup.h"
+#include "window/polices.h"
+#include "window/textes.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+const QColor marron(128, 0, 0);
+const QColor pourpre(128, 0, 128);
+const QColor rouge(255, 0, 0);
+const QColor jaune(255, 255, 0);
+const QColor marine(0, 0, 128);
+const QColor cyan(0, 255, 255);
+
+void couleur_texte(QWidget* controle, const QColor& couleur) {
+    QPalette palette = controle->palette();
+    palette.setColor(QPalette::WindowText, couleur);
+    palette.setColor(QPalette::Text, couleur);
+    palette.setColor(QPalette::ButtonText, couleur);
+    controle->setPalette(palette);
+}
+
+void couleur_fond(QWidget* controle, const QColor& couleur) {
+    QPalette palette = controle->palette();
+    palette.setColor(QPalette::Window, couleur);
+    palette.setColor(QPalette::Base, couleur);
+    controle->setPalette(palette);
+    controle->setAutoFillBackground(true);
+}
+
+template <class T>
+T* place(T* controle, const char* nom, int gauche, int haut, int largeur, int hauteur) {
+    controle->setObjectName(QString::fromLatin1(nom));
+    controle->setGeometry(gauche, haut, largeur, hauteur);
+    return controle;
+}
+
+TLabel* label(QWidget* parent, const char* nom, const QString& caption, int gauche, int haut,
+              int largeur, int hauteur) {
+    return place(new TLabel(caption, parent), nom, gauche, haut, largeur, hauteur);
+}
+
+// The purple step numbers beside the controls.
+TLabel* numero(QWidget* parent, const char* nom, const QString& caption, int gauche, int haut,
+               bool gras) {
+    TLabel* resultat = label(parent, nom, caption, gauche, haut, caption.size() == 1 ? 12 : 22, 24);
+    resultat->setFont(police(19, gras));
+    couleur_texte(resultat, pourpre);
+    return resultat;
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& caption, int gauche, int haut,
+                    int largeur, int hauteur) {
+    auto* resultat = place(new QPushButton(caption, parent), nom, gauche, haut, largeur, hauteur);
+    resultat->setAutoDefault(false);
+    return resultat;
+}
+
+QToolButton* bouton_outil(QWidget* parent, const char* nom, const QString& caption, int gauche,
+                          int haut, int largeur, int hauteur) {
+    auto* resultat = place(new QToolButton(parent), nom, gauche, haut, largeur, hauteur);
+    resultat->setText(caption);
+    resultat->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    resultat->setFocusPolicy(Qt::NoFocus);
+    return resultat;
+}
+
+QLineEdit* zone(QWidget* parent, const char* nom, const QString& texte, int gauche, int haut,
+                int largeur, int hauteur, const QString& nom_accessible) {
+    auto* resultat = place(new QLineEdit(texte, parent), nom, gauche, haut, largeur, hauteur);
+    resultat->setAccessibleName(nom_accessible);
+    return resultat;
+}
+
+QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& caption, int gauche,
+                         int haut, int largeur, int hauteur, const QString& nom_accessible) {
+    auto* resultat = place(new QCheckBox(caption, parent), nom, gauche, haut, largeur, hauteur);
+    resultat->setChecked(true);
+    if (!nom_accessible.isEmpty())
+        resultat->setAccessibleName(nom_accessible);
+    return resultat;
+}
+
+// The picture of "Traiter": two 16 x 16 images side by side, the first for
+// the enabled button, the second for the disabled one; the colour of the
+// bottom-left pixel is drawn transparent.
+QIcon image_traiter() {
+    QImage bitmap(QStringLiteral(":/window/traiter.bmp"));
+    QImage argb = bitmap.convertToFormat(QImage::Format_ARGB32);
+    QRgb transparente = argb.pixel(0, argb.height() - 1);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (argb.pixel(x, y) == transparente)
+                argb.setPixel(x, y, qRgba(0, 0, 0, 0));
+    int cote = argb.height();
+    QIcon icone;
+    icone.addPixmap(QPixmap::fromImage(argb.copy(0, 0, cote, cote)), QIcon::Normal);
+    icone.addPixmap(QPixmap::fromImage(argb.copy(cote, 0, cote, cote)), QIcon::Disabled);
+    return icone;
+}
+
+} // namespace
+
+void TForm1::cree_controles() {
+    cree_colonne_exploration();
+    cree_colonne_options();
+    cree_commandes();
+    cree_colonne_resultats();
+    cree_bandeau();
+    // The notice and the help panel cover what lies under them.
+    Panel3->raise();
+    Memo3->raise();
+    fixe_ordre_tabulation();
+}
+
+void TForm1::cree_colonne_exploration() {
+    Label11 = label(this, "Label11", "répertoire courant", 36, 48, 83, 13);
+    Label11->setAlignment(Qt::AlignCenter);
+    Panel1 = place(new TPanel(" ", this), "Panel1", 5, 68, 476, 26);
+    couleur_fond(Panel1, palette().color(QPalette::Base));
+    Label1 = label(Panel1, "Label1", "Label1", 9, 7, 32, 13);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    DriveComboBox1 = place(new TDriveComboBox(this), "DriveComboBox1", 30, 115, 163, 26);
+    DriveComboBox1->setFont(police(16, true));
+    couleur_texte(DriveComboBox1, marron);
+    DriveComboBox1->setAccessibleName("Lecteur");
+    Label17 = numero(this, "Label17", "1", 8, 133, true);
+    Button4 = bouton(this, "Button4", "Bureau", 30, 155, 160, 25);
+
+    DirectoryListBox1 = place(new TDirectoryListBox(this), "DirectoryListBox1", 4, 192, 221, 548);
+    // A two-pixel border: the height is the border and a whole number of
+    // 16-pixel items.
+    DirectoryListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    DirectoryListBox1->setLineWidth(2);
+    DirectoryListBox1->setAccessibleName("Répertoires");
+
+    FilterComboBox1 = place(new TFilterComboBox(this), "FilterComboBox1", 232, 113, 246, 21);
+    FilterComboBox1->setFont(police(11));
+    couleur_texte(FilterComboBox1, marron);
+    FilterComboBox1->setAccessibleName("Filtres existants");
+    Label18 = numero(this, "Label18", "(2)", 202, 125, false);
+    Label4 = label(this, "Label4", "<=== Filtres existants", 486, 117, 98, 13);
+    FileEdit = zone(this, "FileEdit", "*.*", 232, 141, 202, 21, "Filtre personnalisé");
+    FileEdit->setFont(police(11));
+    couleur_texte(FileEdit, marron);
+    Button1 = bouton(this, "Button1", "Valider", 444, 142, 63, 20);
+    Label3 = label(this, "Label3", "<=== Filtre personnalisé", 516, 144, 111, 13);
+    Label7 = label(this, "Label7", "masque", 290, 164, 37, 13);
+    Label2 = label(this, "Label2", "nb fic dans rép crt", 298, 196, 85, 13);
+
+    FileListBox1 = place(new TFileListBox(this), "FileListBox1", 232, 216, 246, 526);
+    FileListBox1->setAccessibleName("Fichiers");
+
+    // The links made by the window as designed; start-up links the folder
+    // list to the file list.
+    DriveComboBox1->fixe_liste_repertoires(DirectoryListBox1);
+    DirectoryListBox1->fixe_liste_lecteurs(DriveComboBox1);
+    FilterComboBox1->fixe_liste_fichiers(FileListBox1);
+    FilterComboBox1->fixe_filtre("Tous|*.*");
+    FileListBox1->fixe_zone_nom(FileEdit);
+}
+
+void TForm1::cree_colonne_options() {
+    Label15 = label(this, "Label15",
+                    "fichier(s) accepté(s)  (séparés par une virgule)  [intéressant pour les DVD]",
+                    550, 207, 343, 13);
+    Label19 = numero(this, "Label19", "(3)", 484, 226, false);
+    CheckBox2_fichier_autorise = case_a_cocher(this, "CheckBox2_fichier_autorise", "", 517, 231, 25,
+                                               17, "Fichiers acceptés");
+    Edit3 = zone(this, "Edit3", "fichiers cibles", 545, 227, 437, 21, "Fichiers acceptés");
+    Label14 = label(this, "Label14", "extensions \"NON vidéo\" exclues et séparées par une virgule",
+                    550, 258, 286, 13);
+    Label20 = numero(this, "Label20", "(4)", 484, 277, false);
+    CheckBox_extension_exclue = case_a_cocher(this, "CheckBox_extension_exclue", "", 517, 281, 22,
+                                              17, "Extensions exclues");
+    Edit2 = zone(this, "Edit2", "exclus", 546, 279, 437, 21, "Extensions exclues");
+    Label21 = numero(this, "Label21", "(5)", 484, 333, false);
+    RadioGroup_que_fic_ou_non =
+        place(new TRadioGroup("",
+                              {"que des  fichiers (32)", "fichiers et répertoires (32, 16)",
+                               "que des répertoires (16)"},
+                              this),
+              "RadioGroup_que_fic_ou_non", 513, 313, 175, 66);
+    RadioGroup_que_fic_ou_non->fixe_index(0);
+    Label22 = numero(this, "Label22", "(6)", 484, 405, false);
+    RadioGroup_sous_rep_recursif =
+        place(new TRadioGroup("Sous-répertoires", {"aucun", "tous"}, this),
+              "RadioGroup_sous_rep_recursif", 513, 387, 94, 56);
+    RadioGroup_sous_rep_recursif->fixe_index(1);
+    Label26 = numero(this, "Label26", "(7)", 484, 453, false);
+    CheckBox_taille_limite_inf =
+        case_a_cocher(this, "CheckBox_taille_limite_inf", "Limiter selon la limite inférieure de ",
+                      524, 458, 182, 17, "");
+    Edit1 = zone(this, "Edit1", "10", 706, 456, 45, 21, "Limite inférieure en Mo");
+    Label10 = label(this, "Label10", "Mo", 755, 459, 15, 13);
+}
+
+void TForm1::cree_commandes() {
+    Label16 = label(this, "Label16", "Traiter", 641, 500, 47, 16);
+    Label16->setFont(police(13, true));
+    couleur_texte(Label16, pourpre);
+    Label27 = numero(this, "Label27", "8", 588, 521, true);
+
+    SpeedButton1 = bouton_outil(this, "SpeedButton1", "", 617, 516, 92, 40);
+    SpeedButton1->setIcon(image_traiter());
+    SpeedButton1->setIconSize(QSize(16, 16));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SpeedButton1->setToolTip(" traitement et copie automatique vers presse-papier ");
+    SpeedButton1->setAccessibleName("Traiter");
+
+    SpeedButton_initialisation =
+        bouton_outil(this, "SpeedButton_initialisation", "Réinitialiser", 620, 580, 92, 25);
+    SpeedButton_initialisation->setToolTip(" efface tous les résultats ");
+    Button6 = bouton(this, "Button6", "STOP", 620, 618, 92, 25);
+    Button6->setToolTip(" arrêt en cours de traitement  ");
+    Button5 = bouton(this, "Button5", "Aide", 620, 655, 92, 25);
+    SpeedButton2 = bouton_outil(this, "SpeedButton2", "Quitter", 620, 693, 92, 25);
+}
+
+void TForm1::cree_colonne_resultats() {
+    Label12 = label(this, "Label12", "répertoire courant", 1100, 136, 83, 13);
+    Label12->setAlignment(Qt::AlignCenter);
+    Panel2 = place(new TPanel(" ", this), "Panel2", 1078, 154, 489, 26);
+    couleur_fond(Panel2, palette().color(QPalette::Base));
+    Label9 = label(Panel2, "Label9", "répertoire courant", 8, 7, 83, 13);
+    Label9->setAlignment(Qt::AlignCenter);
+    Label28 = label(this, "Label28", "nb fichiers", 1020, 185, 84, 20);
+    Label28->setFont(police(16, true));
+    Label13 = label(this, "Label13", "N", 1280, 184, 13, 20);
+    Label13->setFont(police(16, true));
+
+    Memo1 = place(new TMemo(this), "Memo1", 992, 208, 599, 174);
+    Memo1->setFont(police_courier(11));
+    Memo1->setAccessibleName("Liste brute");
+    Memo1->ajoute("Memo1");
+
+    SpeedButton3 = bouton_outil(
+        this, "SpeedButton3",
+        "Recopier dans le Presse papier avec tabulations et Liens HyperTextes", 1045, 390, 444, 25);
+    SpeedButton3->setFont(police(13));
+    couleur_texte(SpeedButton3, rouge);
+    SpeedButton3->setToolTip(" réalisé automatiquement à l'issu du traitement ");
+
+    Memo2 = place(new TMemo(this), "Memo2", 992, 422, 597, 318);
+    Memo2->setToolTip(" Contenu copié automatiquement dans le presse-papier ");
+    Memo2->setAccessibleName("Liste triée et numérotée");
+    Memo2->ajoute("Liste triée et numérotée copiée dans le presse-papier");
+    for (TMemo* memo : {Memo1, Memo2}) {
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setTabChangesFocus(true);
+    }
+
+    Panel3 = place(new TPanel("Finalisation en cours ...", this), "Panel3", 1250, 454, 185, 41);
+    Panel3->setFont(police(11));
+    couleur_fond(Panel3, marine);
+    couleur_texte(Panel3, jaune);
+    Panel3->hide();
+
+    Memo3 = place(new QPlainTextEdit(this), "Memo3", 1196, 534, 333, 179);
+    QStringList aide;
+    for (const std::string& ligne : lignes_aide())
+        aide.append(QString::fromStdString(ligne));
+    Memo3->setPlainText(aide.join(QChar('\n')));
+    Memo3->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo3->setTabChangesFocus(true);
+    couleur_fond(Memo3, cyan);
+    Memo3->setAccessibleName("Aide");
+    Memo3->hide();
+}
+
+void TForm1::cree_bandeau() {
+    Label23 = label(this, "Label23", "exemple de sortie", 244, 17, 142, 20);
+    Label24 = label(this, "Label24", "explications exemple", 425, 8, 166, 20);
+    Label25 = label(this, "Label25", "explications exemple", 424, 29, 166, 20);
+    for (TLabel* exemple : {Label23, Label24, Label25}) {
+        exemple->setFont(police(16, true));
+        couleur_texte(exemple, pourpre);
+    }
+    Label5 = label(this, "Label5", "Répertoires traités", 688, 58, 85, 13);
+    ListBox1 = place(new TListBox(this), "ListBox1", 655, 78, 354, 104);
+    ListBox1->setAccessibleName("Répertoires traités");
+    SpeedButton4 = bouton_outil(this, "SpeedButton4", "Quitter", 1503, 13, 90, 25);
+}
+
+void TForm1::fixe_ordre_tabulation() {
+    // The panels keep their places (10, 12, 21) but take no focus; a radio
+    // group is one stop, at its selected item.
+    QWidget* ordre[] = {
+        DirectoryListBox1,                       // 0
+        DriveComboBox1,                          // 1
+        FileListBox1,                            // 2
+        FileEdit,                                // 3
+        FilterComboBox1,                         // 4
+        Button1,                                 // 5
+        Memo1,                                   // 6
+        Button4,                                 // 9
+        RadioGroup_sous_rep_recursif->bouton(0), // 11
+        RadioGroup_sous_rep_recursif->bouton(1),
+        Edit1,                                // 13
+        RadioGroup_que_fic_ou_non->bouton(0), // 14
+        RadioGroup_que_fic_ou_non->bouton(1),
+        RadioGroup_que_fic_ou_non->bouton(2),
+        Memo2,                      // 15
+        Button5,                    // 16
+        Memo3,                      // 17
+        CheckBox_taille_limite_inf, // 18
+        ListBox1,                   // 19
+        Button6,                    // 20
+        Edit2,                      // 22
+        Edit3,                      // 23
+        CheckBox2_fichier_autorise, // 24
+        CheckBox_extension_exclue,  // 25
+    };
+    for (std::size_t i = 1; i < std::size(ordre); ++i)
+        setTabOrder(ordre[i - 1], ordre[i]);
+}

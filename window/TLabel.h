@@ -1,0 +1,20 @@
+#pragma once
+// A label: shows its caption character for character (an "&" is an "&"),
+// never takes the focus, and takes the width of a caption set at run time.
+// The caption is kept as the bytes it was given, since a folder name need not
+// be valid UTF-8.
+#include <QLabel>
+
+#include <string>
+
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    TLabel(const QString& caption, QWidget* parent);
+
+    void Caption(const std::string& texte);
+    const std::string& Caption() const { return octets; }
+
+private:
+    std::string octets;
+};

@@ -1,0 +1,61 @@
+#include "window/TReglagesFenetre.h"
+
+#include "window/TDirectoryListBox.h"
+#include "window/TForm1.h"
+#include "window/TLabel.h"
+#include "window/TRadioGroup.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+std::string texte(const QLineEdit* zone) {
+    return zone->text().toStdString();
+}
+
+} // namespace
+
+std::string TReglagesFenetre::FileEdit() {
+    return texte(fenetre.FileEdit);
+}
+
+int TReglagesFenetre::que_fic_ou_non() {
+    return fenetre.RadioGroup_que_fic_ou_non->ItemIndex();
+}
+
+int TReglagesFenetre::sous_rep_recursif() {
+    return fenetre.RadioGroup_sous_rep_recursif->ItemIndex();
+}
+
+bool TReglagesFenetre::fichier_autorise() {
+    return fenetre.CheckBox2_fichier_autorise->isChecked();
+}
+
+std::string TReglagesFenetre::Edit3() {
+    return texte(fenetre.Edit3);
+}
+
+bool TReglagesFenetre::extension_exclue() {
+    return fenetre.CheckBox_extension_exclue->isChecked();
+}
+
+std::string TReglagesFenetre::Edit2() {
+    return texte(fenetre.Edit2);
+}
+
+bool TReglagesFenetre::taille_limite_inf() {
+    return fenetre.CheckBox_taille_limite_inf->isChecked();
+}
+
+std::string TReglagesFenetre::Edit1() {
+    return texte(fenetre.Edit1);
+}
+
+std::string TReglagesFenetre::rep_courant() {
+    return fenetre.DirectoryListBox1->Directory();
+}
+
+std::string TReglagesFenetre::Label1() {
+    return fenetre.Label1->Caption();
+}

@@ -1,0 +1,109 @@
+#include "window/TSortiesFenetre.h"
+
+#include "memory/dernier_rep.h"
+#include "window/TForm1.h"
+#include "window/TLabel.h"
+#include "window/TListBox.h"
+#include "window/TMemo.h"
+#include "window/TPanel.h"
+#include "window/boites_message.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <chrono>
+#include <thread>
+
+void TSortiesFenetre::Memo1_ajoute(const std::string& ligne) {
+    fenetre.Memo1->ajoute(ligne);
+}
+
+std::vector<std::string> TSortiesFenetre::Memo1_lignes() {
+    return fenetre.Memo1->lignes();
+}
+
+void TSortiesFenetre::Memo1_remplace(const std::vector<std::string>& lignes) {
+    fenetre.Memo1->remplace(lignes);
+}
+
+void TSortiesFenetre::Memo1_vide() {
+    fenetre.Memo1->vide();
+}
+
+void TSortiesFenetre::Memo2_vide() {
+    fenetre.Memo2->vide();
+}
+
+void TSortiesFenetre::Memo2_visible(bool visible) {
+    fenetre.Memo2->setVisible(visible);
+}
+
+void TSortiesFenetre::Memo2_ajoute(const std::string& ligne) {
+    fenetre.Memo2->ajoute(ligne);
+}
+
+std::vector<std::string> TSortiesFenetre::Memo2_lignes() {
+    return fenetre.Memo2->lignes();
+}
+
+void TSortiesFenetre::Memo2_selectionne_tout() {
+    fenetre.Memo2->selectAll();
+}
+
+std::vector<std::string> TSortiesFenetre::ListBox1_elements() {
+    return fenetre.ListBox1->elements();
+}
+
+void TSortiesFenetre::ListBox1_ajoute(const std::string& rep) {
+    fenetre.ListBox1->ajoute(rep);
+}
+
+void TSortiesFenetre::ListBox1_vide() {
+    fenetre.ListBox1->vide();
+}
+
+void TSortiesFenetre::Label7(const std::string& texte) {
+    fenetre.Label7->Caption(texte);
+}
+
+void TSortiesFenetre::Label13(const std::string& texte) {
+    fenetre.Label13->Caption(texte);
+}
+
+void TSortiesFenetre::Label13_repeint() {
+    fenetre.Label13->repaint();
+}
+
+void TSortiesFenetre::Label28(const std::string& texte) {
+    fenetre.Label28->Caption(texte);
+}
+
+void TSortiesFenetre::Panel3_cache() {
+    fenetre.Panel3->hide();
+}
+
+void TSortiesFenetre::Memo3_cache() {
+    fenetre.Memo3->hide();
+}
+
+void TSortiesFenetre::presse_papier(const std::string& texte) {
+    QApplication::clipboard()->setText(QString::fromUtf8(texte));
+}
+
+void TSortiesFenetre::message(const std::string& texte) {
+    affiche_message(&fenetre, QString::fromUtf8(texte));
+}
+
+void TSortiesFenetre::enregistre_dernier_rep(const std::string& rep) {
+    premiere_ligne_enregistre(fenetre.etat.rep_programme, suffixe_dernier_rep, rep,
+                              [] { QApplication::beep(); });
+}
+
+void TSortiesFenetre::pause(int millisecondes) {
+    // The window stays still: no event is processed meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(millisecondes));
+}
+
+void TSortiesFenetre::traite_evenements() {
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What a run writes, written into the window's controls, the clipboard and
+// message boxes.
+#include "engine/TSorties.h"
+
+class TForm1;
+
+class TSortiesFenetre : public TSorties {
+public:
+    explicit TSortiesFenetre(TForm1& fenetre) : fenetre(fenetre) {}
+
+    void Memo1_ajoute(const std::string& ligne) override;
+    std::vector<std::string> Memo1_lignes() override;
+    void Memo1_remplace(const std::vector<std::string>& lignes) override;
+    void Memo1_vide() override;
+
+    void Memo2_vide() override;
+    void Memo2_visible(bool visible) override;
+    void Memo2_ajoute(const std::string& ligne) override;
+    std::vector<std::string> Memo2_lignes() override;
+    void Memo2_selectionne_tout() override;
+
+    std::vector<std::string> ListBox1_elements() override;
+    void ListBox1_ajoute(const std::string& rep) override;
+    void ListBox1_vide() override;
+
+    void Label7(const std::string& texte) override;
+    void Label13(const std::string& texte) override;
+    void Label13_repeint() override;
+    void Label28(const std::string& texte) override;
+
+    void Panel3_cache() override;
+    void Memo3_cache() override;
+
+    void presse_papier(const std::string& texte) override;
+    void message(const std::string& texte) override;
+    void enregistre_dernier_rep(const std::string& rep) override;
+    void pause(int millisecondes) override;
+    void traite_evenements() override;
+
+private:
+    TForm1& fenetre;
+};

@@ -1,0 +1,17 @@
+#include "window/polices.h"
+
+QFont police(int pixels, bool gras, const QString& famille) {
+    QFont resultat(famille);
+    resultat.setStyleHint(QFont::SansSerif);
+    resultat.setPixelSize(pixels);
+    resultat.setBold(gras);
+    return resultat;
+}
+
+QFont police_courier(int pixels) {
+    QFont resultat(QStringLiteral("Courier"));
+    resultat.setStyleHint(QFont::TypeWriter);
+    resultat.setFixedPitch(true);
+    resultat.setPixelSize(pixels);
+    return resultat;
+}
