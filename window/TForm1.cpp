@@ -57,6 +57,7 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
       sorties(*this), moteur(etat, reglages, sorties),
       taille_reference(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();
+    substitue_polices();
     setObjectName("Form1");
     setWindowTitle("  K o r V e x 2.4");
     setFont(police(11));
@@ -242,5 +243,8 @@ void TForm1::ajuste_cadre() {
     if (cadre.width() <= 0 && cadre.height() <= 0)
         return;
     cadre_ajuste = true;
-    resize(largeur_fenetre - cadre.width(), hauteur_fenetre - cadre.height());
+    // The controls were placed for the client area that the designed outer
+    // size leaves: that area is where they keep their designed places.
+    taille_reference = QSize(largeur_fenetre - cadre.width(), hauteur_fenetre - cadre.height());
+    resize(taille_reference);
 }

@@ -55,7 +55,11 @@ T* place(T* controle, const char* nom, int gauche, int haut, int largeur, int ha
 
 TLabel* label(QWidget* parent, const char* nom, const QString& caption, int gauche, int haut,
               int largeur, int hauteur) {
-    return place(new TLabel(caption, parent), nom, gauche, haut, largeur, hauteur);
+    // The width in the design is that of the caption in the designed font:
+    // the label takes the width of its caption in the font it really has.
+    TLabel* resultat = place(new TLabel(caption, parent), nom, gauche, haut, largeur, hauteur);
+    resultat->ajuste_largeur();
+    return resultat;
 }
 
 // The purple step numbers beside the controls.

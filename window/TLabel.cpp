@@ -1,5 +1,7 @@
 #include "window/TLabel.h"
 
+#include <QEvent>
+
 TLabel::TLabel(const QString& caption, QWidget* parent)
     : QLabel(parent), octets(caption.toStdString()) {
     setTextFormat(Qt::PlainText);
@@ -10,5 +12,15 @@ TLabel::TLabel(const QString& caption, QWidget* parent)
 void TLabel::Caption(const std::string& texte) {
     octets = texte;
     setText(QString::fromUtf8(texte));
+    ajuste_largeur();
+}
+
+void TLabel::ajuste_largeur() {
     resize(sizeHint().width(), height());
+}
+
+void TLabel::changeEvent(QEvent* evenement) {
+    QLabel::changeEvent(evenement);
+    if (evenement->type() == QEvent::FontChange)
+        ajuste_largeur();
 }

@@ -14,6 +14,11 @@ public:
 
     void Caption(const std::string& texte);
     const std::string& Caption() const { return octets; }
+    // The width of the caption in the label's font; the height stays.
+    void ajuste_largeur();
+
+protected:
+    void changeEvent(QEvent* evenement) override;
 
 private:
     std::string octets;

@@ -53,5 +53,5 @@ void TRadioGroup::place_boutons() {
     int disponible = height() - haut - 4;
     int pas = disponible / nombre_items();
     for (int i = 0; i < nombre_items(); ++i)
-        boutons[static_cast<std::size_t>(i)]->setGeometry(8, haut + i * pas, width() - 12, pas);
+        boutons[static_cast<std::size_t>(i)]->setGeometry(6, haut + i * pas, width() - 8, pas);
 }

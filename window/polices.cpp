@@ -1,5 +1,13 @@
 #include "window/polices.h"
 
+#include <QStringList>
+
+void substitue_polices() {
+    const QStringList proches = {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial",
+                                 "DejaVu Sans Condensed"};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), proches);
+}
+
 QFont police(int pixels, bool gras, const QString& famille) {
     QFont resultat(famille);
     resultat.setStyleHint(QFont::SansSerif);

@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QString>
 
+// Where "MS Sans Serif" is missing, the sans fonts nearest to it in width,
+// in order of preference. Called once, before the first control exists.
+void substitue_polices();
+
 QFont police(int pixels, bool gras = false,
              const QString& famille = QStringLiteral("MS Sans Serif"));
 QFont police_courier(int pixels);
