@@ -63,8 +63,10 @@ void TFileListBox::lit() {
 }
 
 std::string TFileListBox::nom_selectionne() const {
+    // The current row is the selected one: the list selects one row at most,
+    // and the current row changes before the selection does.
     QModelIndex courant = currentIndex();
-    if (!courant.isValid() || !selectionModel()->isSelected(courant))
+    if (!courant.isValid())
         return {};
     return noms[static_cast<std::size_t>(courant.row())];
 }
