@@ -58,40 +58,51 @@ void TDirectoryListBox::change_repertoire(const std::string& nouveau) {
 }
 
 void TDirectoryListBox::relit() {
-    construit_liste();
+    std::vector<TEntreeRepertoire> entrees;
+    TEnumeration enumeration(repertoire);
+    TEntreeRepertoire entree;
+    while (enumeration.suivante(entree))
+        entrees.push_back(std::move(entree));
+    construit_liste(entrees);
+    // The file list takes the entries just read: a folder is read once for
+    // both lists.
     if (liste_fichiers != nullptr)
-        liste_fichiers->fixe_repertoire(repertoire);
+        liste_fichiers->fixe_repertoire(repertoire, entrees);
     emit OnChange();
 }
 
-void TDirectoryListBox::construit_liste() {
-    std::vector<TLigneListe> lignes;
+void TDirectoryListBox::construit_liste(const std::vector<TEntreeRepertoire>& entrees) {
+    std::vector<std::string> textes;
+    std::vector<int> niveaux;
+    std::vector<TIconeLigne> icones;
     chemins.clear();
+    auto ajoute = [&](const std::string& texte, int niveau, TIconeLigne icone,
+                      const std::string& chemin) {
+        textes.push_back(texte);
+        niveaux.push_back(niveau);
+        icones.push_back(icone);
+        chemins.push_back(chemin);
+    };
     TCheminDecoupe morceaux = decoupe_chemin(repertoire);
     if (!morceaux.racine.empty()) {
         std::string chemin = morceaux.racine;
-        lignes.push_back({morceaux.racine, 0, TIconeLigne::lecteur});
-        chemins.push_back(chemin);
+        ajoute(morceaux.racine, 0, TIconeLigne::lecteur, chemin);
         for (std::size_t i = 0; i < morceaux.dossiers.size(); ++i) {
             chemin = joint_chemin(chemin, morceaux.dossiers[i]);
-            lignes.push_back(
-                {morceaux.dossiers[i], static_cast<int>(i + 1), TIconeLigne::dossier_ouvert});
-            chemins.push_back(chemin);
+            ajoute(morceaux.dossiers[i], static_cast<int>(i + 1), TIconeLigne::dossier_ouvert,
+                   chemin);
         }
         int niveau = static_cast<int>(morceaux.dossiers.size()) + 1;
-        TEnumeration enumeration(repertoire);
-        TEntreeRepertoire entree;
-        while (enumeration.suivante(entree)) {
+        for (const TEntreeRepertoire& e : entrees) {
             // Hidden folders stay out of the way, as in the file list.
-            if ((entree.attributs & attr_repertoire) == 0 || (entree.attributs & attr_cache) != 0 ||
-                entree.nom == "." || entree.nom == "..")
+            if ((e.attributs & attr_repertoire) == 0 || (e.attributs & attr_cache) != 0 ||
+                e.nom == "." || e.nom == "..")
                 continue;
-            lignes.push_back({entree.nom, niveau, TIconeLigne::dossier_ferme});
-            chemins.push_back(joint_chemin(repertoire, entree.nom));
+            ajoute(e.nom, niveau, TIconeLigne::dossier_ferme, joint_chemin(repertoire, e.nom));
         }
     }
     int courante = static_cast<int>(morceaux.dossiers.size());
-    modele->remplace(std::move(lignes));
+    modele->remplace(std::move(textes), std::move(niveaux), std::move(icones));
     if (!chemins.empty()) {
         QModelIndex index = modele->index(courante);
         setCurrentIndex(index);

@@ -1,6 +1,8 @@
 #pragma once
 // The folder list: the path from the drive's root down to the current folder,
 // then the sub-folders of the current folder. A double-click opens a folder.
+#include "platform/enumeration.h"
+
 #include <QListView>
 
 #include <string>
@@ -50,7 +52,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* evenement) override;
 
 private:
-    void construit_liste();
+    void construit_liste(const std::vector<TEntreeRepertoire>& entrees);
     void change_repertoire(const std::string& nouveau);
 
     std::string repertoire;

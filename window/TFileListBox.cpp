@@ -25,12 +25,18 @@ TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), modele(new TMod
 }
 
 const std::vector<std::string>& TFileListBox::elements() const {
-    return noms;
+    return modele->textes();
 }
 
 void TFileListBox::fixe_repertoire(const std::string& chemin) {
     repertoire = chemin;
     lit();
+}
+
+void TFileListBox::fixe_repertoire(const std::string& chemin,
+                                   const std::vector<TEntreeRepertoire>& entrees) {
+    repertoire = chemin;
+    remplit(entrees);
 }
 
 void TFileListBox::fixe_masque(const std::string& nouveau) {
@@ -41,24 +47,28 @@ void TFileListBox::fixe_masque(const std::string& nouveau) {
 }
 
 void TFileListBox::lit() {
-    TMasqueFichiers motifs(masque);
-    std::vector<TLigneListe> lignes;
-    noms.clear();
+    std::vector<TEntreeRepertoire> entrees;
     if (!repertoire.empty()) {
         TEnumeration enumeration(repertoire);
         TEntreeRepertoire entree;
-        while (enumeration.suivante(entree)) {
-            if ((entree.attributs & (attr_repertoire | attr_cache)) != 0)
-                continue;
-            // The enumeration gives the names in order; a name matching two
-            // patterns is shown twice, side by side.
-            for (int n = motifs.correspondances(entree.nom); n > 0; --n) {
-                noms.push_back(entree.nom);
-                lignes.push_back({entree.nom, 0, TIconeLigne::aucune});
-            }
-        }
+        while (enumeration.suivante(entree))
+            entrees.push_back(std::move(entree));
     }
-    modele->remplace(std::move(lignes));
+    remplit(entrees);
+}
+
+void TFileListBox::remplit(const std::vector<TEntreeRepertoire>& entrees) {
+    TMasqueFichiers motifs(masque);
+    std::vector<std::string> noms;
+    for (const TEntreeRepertoire& entree : entrees) {
+        if ((entree.attributs & (attr_repertoire | attr_cache)) != 0)
+            continue;
+        // The entries come in name order; a name matching two patterns is
+        // shown twice, side by side.
+        for (int n = motifs.correspondances(entree.nom); n > 0; --n)
+            noms.push_back(entree.nom);
+    }
+    modele->remplace(std::move(noms));
     ecrit_zone_nom();
 }
 
@@ -68,7 +78,7 @@ std::string TFileListBox::nom_selectionne() const {
     QModelIndex courant = currentIndex();
     if (!courant.isValid())
         return {};
-    return noms[static_cast<std::size_t>(courant.row())];
+    return elements()[static_cast<std::size_t>(courant.row())];
 }
 
 std::string TFileListBox::FileName() const {
@@ -150,6 +160,7 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
     }
     if (fichier_existe(chemin)) {
         auto ligne = [this, &partie_fichier] {
+            const std::vector<std::string>& noms = elements();
             for (std::size_t i = 0; i < noms.size(); ++i)
                 if (noms[i] == partie_fichier)
                     return static_cast<int>(i);

@@ -2,6 +2,8 @@
 // The file list: the plain files of its folder (no folders, no hidden files)
 // that match a pattern of its mask, once per pattern matched, in name order.
 // It writes its mask, or the name the user selects, into its name box.
+#include "platform/enumeration.h"
+
 #include <QListView>
 
 #include <string>
@@ -21,6 +23,8 @@ public:
     const std::string& Directory() const { return repertoire; }
     // Moves to the folder and reads it.
     void fixe_repertoire(const std::string& chemin);
+    // Moves to the folder whose entries the folder list has just read.
+    void fixe_repertoire(const std::string& chemin, const std::vector<TEntreeRepertoire>& entrees);
     // Reads its folder again.
     void relit() { lit(); }
 
@@ -51,12 +55,12 @@ signals:
 
 private:
     void lit();
+    void remplit(const std::vector<TEntreeRepertoire>& entrees);
     void ecrit_zone_nom();
     std::string nom_selectionne() const;
 
     std::string repertoire;
     std::string masque = "*.*";
-    std::vector<std::string> noms;
     TModeleListe* modele;
     QLineEdit* FileEdit = nullptr;
     TDirectoryListBox* DirList = nullptr;

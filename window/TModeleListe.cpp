@@ -12,30 +12,33 @@ TModeleListe::TModeleListe(QObject* parent) : QAbstractListModel(parent) {
         style->standardIcon(QStyle::SP_DirClosedIcon);
 }
 
-void TModeleListe::remplace(std::vector<TLigneListe> lignes) {
+void TModeleListe::remplace(std::vector<std::string> textes, std::vector<int> niveaux,
+                            std::vector<TIconeLigne> icones) {
     beginResetModel();
-    lignes_ = std::move(lignes);
+    textes_ = std::move(textes);
+    niveaux_ = std::move(niveaux);
+    icones_ = std::move(icones);
     endResetModel();
 }
 
 int TModeleListe::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lignes_.size());
+    return parent.isValid() ? 0 : static_cast<int>(textes_.size());
 }
 
 QVariant TModeleListe::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const TLigneListe& ligne = lignes_[static_cast<std::size_t>(index.row())];
+    const auto ligne = static_cast<std::size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromUtf8(ligne.texte);
+        return QString::fromUtf8(textes_[ligne]);
     case Qt::DecorationRole:
-        if (ligne.icone == TIconeLigne::aucune)
+        if (ligne >= icones_.size() || icones_[ligne] == TIconeLigne::aucune)
             return {};
-        return icones[static_cast<int>(ligne.icone)];
+        return icones[static_cast<int>(icones_[ligne])];
     case Qt::UserRole:
-        return ligne.niveau;
+        return ligne < niveaux_.size() ? niveaux_[ligne] : 0;
     default:
         return {};
     }

@@ -12,26 +12,25 @@
 
 enum class TIconeLigne { aucune, lecteur, dossier_ouvert, dossier_ferme };
 
-struct TLigneListe {
-    std::string texte;
-    int niveau = 0; // indentation steps of the folder list
-    TIconeLigne icone = TIconeLigne::aucune;
-};
-
 // Qt::UserRole gives a row's indentation level.
 class TModeleListe : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit TModeleListe(QObject* parent);
 
-    void remplace(std::vector<TLigneListe> lignes);
-    const std::vector<TLigneListe>& lignes() const { return lignes_; }
+    // The rows' texts; the folder list gives each row an indentation level
+    // and an icon as well, the file list neither.
+    void remplace(std::vector<std::string> textes, std::vector<int> niveaux = {},
+                  std::vector<TIconeLigne> icones = {});
+    const std::vector<std::string>& textes() const { return textes_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<TLigneListe> lignes_;
+    std::vector<std::string> textes_;
+    std::vector<int> niveaux_;
+    std::vector<TIconeLigne> icones_;
     QIcon icones[4];
 };
 
