@@ -1,0 +1,116 @@
+// The window's own controls: the text boxes that give back their lines byte
+// for byte, the picture of "Traiter", and what accessibility tools see.
+#include "outils_fenetre.h"
+
+#include "window/TDirectoryListBox.h"
+#include "window/TDriveComboBox.h"
+#include "window/TFileListBox.h"
+#include "window/TFilterComboBox.h"
+#include "window/TLabel.h"
+#include "window/TMemo.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Memo, LignesRenduesOctetPourOctetPuisEditionsDeLUtilisateur) {
+    TMemo memo(nullptr);
+    const std::string invalide = "C\t:\\caf\xE9\t.mkv"; // not UTF-8
+    memo.ajoute("premi\xC3\xA8re");
+    memo.ajoute(invalide);
+    memo.ajoute("avec\nsaut");
+    EXPECT_EQ(memo.lignes(), (std::vector<std::string>{"premi\xC3\xA8re", invalide, "avec\nsaut"}));
+    EXPECT_EQ(memo.document()->blockCount(), 4);
+    memo.vide();
+    EXPECT_TRUE(memo.lignes().empty());
+    memo.ajoute("a");
+    memo.ajoute("b");
+    EXPECT_EQ(memo.toPlainText(), "a\nb");
+
+    // Once the user has typed, the lines are those on screen.
+    memo.show();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, "c");
+    EXPECT_EQ(memo.lignes(), (std::vector<std::string>{"a", "bc"}));
+    // The program's next line comes after what the user made of the text.
+    memo.ajoute("d");
+    EXPECT_EQ(memo.lignes(), (std::vector<std::string>{"a", "bc", "d"}));
+    memo.remplace({invalide});
+    EXPECT_EQ(memo.lignes(), std::vector<std::string>{invalide});
+}
+
+TEST(Label, EsperluetteEtOctets) {
+    TLabel label("x", nullptr);
+    label.Caption("C:\\films & s\xE9ries");
+    EXPECT_EQ(label.Caption(), "C:\\films & s\xE9ries");
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_EQ(label.width(), label.sizeHint().width());
+    EXPECT_GT(label.width(), QFontMetrics(label.font()).horizontalAdvance("C:\\films & s"));
+}
+
+TEST(ImageTraiter, BitmapSeizeCouleursEtTransparence) {
+    QFile fichier(":/window/traiter.bmp");
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    const QByteArray octets = fichier.readAll();
+    EXPECT_EQ(octets.size(), 374);
+    EXPECT_EQ(octets.left(2), "BM");
+    EXPECT_EQ(static_cast<int>(octets[28]), 4); // bits per pixel
+    QImage bitmap = QImage::fromData(octets, "BMP");
+    ASSERT_EQ(bitmap.size(), QSize(32, 16));
+    EXPECT_EQ(bitmap.pixelColor(0, 15), QColor(128, 128, 0));
+
+    TArbre programme;
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    const QIcon icone = fenetre->SpeedButton1->icon();
+    const QImage actif = icone.pixmap(16, 16, QIcon::Normal).toImage();
+    const QImage inactif = icone.pixmap(16, 16, QIcon::Disabled).toImage();
+    EXPECT_EQ(qAlpha(actif.pixel(0, 15)), 0);
+    EXPECT_EQ(qAlpha(inactif.pixel(0, 15)), 0);
+    auto compte = [](const QImage& image, QColor couleur) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == couleur;
+        return n;
+    };
+    EXPECT_GT(compte(actif, Qt::red), 0);
+    EXPECT_GT(compte(actif, Qt::black), 0);
+    EXPECT_EQ(compte(inactif, Qt::red), 0);
+    EXPECT_GT(compte(inactif, QColor(128, 128, 128)), 0);
+    EXPECT_GT(compte(inactif, Qt::white), 0);
+    EXPECT_EQ(fenetre->SpeedButton1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+TEST(Accessibilite, ControlesMaisonLisibles) {
+    TArbre programme;
+    programme.fichier("film.mkv");
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    struct TCas {
+        QWidget* controle;
+        QAccessible::Role role;
+    };
+    const TCas cas[] = {
+        {fenetre->DriveComboBox1, QAccessible::ComboBox},
+        {fenetre->FilterComboBox1, QAccessible::ComboBox},
+        {fenetre->DirectoryListBox1, QAccessible::List},
+        {fenetre->FileListBox1, QAccessible::List},
+        {fenetre->SpeedButton1, QAccessible::Button},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.controle->objectName().toStdString());
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(c.controle);
+        ASSERT_NE(interface, nullptr);
+        EXPECT_EQ(interface->role(), c.role);
+        EXPECT_FALSE(interface->text(QAccessible::Name).isEmpty());
+    }
+    QAccessibleInterface* fichiers = QAccessible::queryAccessibleInterface(fenetre->FileListBox1);
+    ASSERT_EQ(fichiers->childCount(), 1);
+    EXPECT_EQ(fichiers->child(0)->text(QAccessible::Name), "film.mkv");
+}
+
+} // namespace
