@@ -149,7 +149,7 @@ TEST(ListeRepertoires, CheminPuisSousDossiersEtOrdreDesNotifications) {
     // The pointer reaching the list refreshed Label1 while on "sous"; the
     // change of folder itself leaves it.
     EXPECT_EQ(fenetre->Label1->Caption(), sous);
-    QTest::mouseMove(liste->viewport(), ligne.center() + QPoint(0, 3));
+    QTest::mouseMove(fenetre->windowHandle(), point + QPoint(0, 3));
     EXPECT_EQ(fenetre->Label1->Caption(), arbre.windows("racine"));
     EXPECT_EQ(fenetre->Label2->Caption(), "4 fichiers dans rep. courant");
 }
