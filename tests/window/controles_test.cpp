@@ -8,10 +8,12 @@
 #include "window/TFilterComboBox.h"
 #include "window/TLabel.h"
 #include "window/TMemo.h"
+#include "window/TRadioGroup.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QImage>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -42,6 +44,30 @@ TEST(Memo, LignesRenduesOctetPourOctetPuisEditionsDeLUtilisateur) {
     EXPECT_EQ(memo.lignes(), (std::vector<std::string>{"a", "bc", "d"}));
     memo.remplace({invalide});
     EXPECT_EQ(memo.lignes(), std::vector<std::string>{invalide});
+}
+
+// OnClick only when the user selects another item, by mouse or arrow key.
+TEST(RadioGroup, OnClickSeulementPourUnAutreItem) {
+    TRadioGroup groupe("", {"un", "deux", "trois"}, nullptr);
+    groupe.resize(175, 66);
+    int clics = 0;
+    QObject::connect(&groupe, &TRadioGroup::OnClick, [&] { ++clics; });
+    groupe.fixe_index(0);
+    groupe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&groupe));
+    EXPECT_EQ(clics, 0);
+    groupe.bouton(0)->click();
+    EXPECT_EQ(clics, 0);
+    groupe.bouton(2)->click();
+    EXPECT_EQ(groupe.ItemIndex(), 2);
+    EXPECT_EQ(clics, 1);
+    groupe.bouton(2)->setFocus();
+    QTest::keyClick(groupe.bouton(2), Qt::Key_Up);
+    EXPECT_EQ(groupe.ItemIndex(), 1);
+    EXPECT_EQ(clics, 2);
+    // Only the selected item is a Tab stop.
+    EXPECT_TRUE(groupe.bouton(1)->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(groupe.bouton(2)->focusPolicy() & Qt::TabFocus);
 }
 
 TEST(Label, EsperluetteEtOctets) {
