@@ -1,5 +1,6 @@
 #include "window/TMemo.h"
 
+#include <QScrollBar>
 #include <QStringList>
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -40,6 +41,14 @@ void TMemo::remplace(const std::vector<std::string>& lignes) {
 
 void TMemo::vide() {
     remplace({});
+}
+
+void TMemo::selectionne_tout() {
+    // Selecting moves the cursor to the end, which would scroll the box to
+    // the end of the last line.
+    selectAll();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
 }
 
 std::vector<std::string> TMemo::lignes() const {

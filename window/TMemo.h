@@ -16,6 +16,8 @@ public:
     void ajoute(const std::string& ligne);
     void remplace(const std::vector<std::string>& lignes);
     void vide();
+    // Selects the whole text, and shows its beginning as before.
+    void selectionne_tout();
     // The lines as they are now, edits included.
     std::vector<std::string> lignes() const;
 

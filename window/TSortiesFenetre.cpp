@@ -47,7 +47,7 @@ std::vector<std::string> TSortiesFenetre::Memo2_lignes() {
 }
 
 void TSortiesFenetre::Memo2_selectionne_tout() {
-    fenetre.Memo2->selectAll();
+    fenetre.Memo2->selectionne_tout();
 }
 
 std::vector<std::string> TSortiesFenetre::ListBox1_elements() {

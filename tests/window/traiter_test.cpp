@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -62,6 +63,10 @@ TEST(Traiter, RunCompletDepuisLaFenetre) {
     };
     EXPECT_EQ(fenetre->Memo2->lignes(), attendu);
     EXPECT_TRUE(fenetre->Memo2->isVisible());
+    // All of it selected, shown from its beginning.
+    EXPECT_EQ(fenetre->Memo2->textCursor().selectedText().size(),
+              fenetre->Memo2->toPlainText().size());
+    EXPECT_EQ(fenetre->Memo2->horizontalScrollBar()->value(), 0);
     std::string presse_papier;
     for (const std::string& ligne : attendu)
         presse_papier += ligne + "\r\n";
