@@ -157,10 +157,17 @@ void TForm1::affiche_exception(const std::exception_ptr& erreur) {
     try {
         std::rethrow_exception(erreur);
     } catch (const std::exception& e) {
-        affiche_erreur(this, QString::fromUtf8(e.what()) + ".");
+        affiche_erreur_fenetre(e.what());
     } catch (...) {
-        affiche_erreur(this, "Erreur inattendue.");
+        affiche_erreur_fenetre("Erreur inattendue");
     }
+}
+
+void TForm1::affiche_erreur_fenetre(const std::string& texte) {
+    // Once the program is to end, no box holds it back.
+    if (fin_demandee_)
+        return;
+    affiche_erreur(this, QString::fromUtf8(texte + "."));
 }
 
 void TForm1::lie_evenements() {
@@ -196,19 +203,6 @@ void TForm1::lie_evenements() {
     for (TRadioGroup* groupe : {RadioGroup_que_fic_ou_non, RadioGroup_sous_rep_recursif})
         connect(groupe, &TRadioGroup::OnClick, this,
                 [this] { protege([this] { SpeedButton_initialisationClick(); }); });
-}
-
-bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
-    if (objet == FileEdit && evenement->type() == QEvent::KeyRelease) {
-        auto* touche = static_cast<QKeyEvent*>(evenement);
-        protege([this, touche] { FileEditKeyUp(touche); });
-    }
-    return QWidget::eventFilter(objet, evenement);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* evenement) {
-    protege([this, evenement] { FormKeyDown(evenement); });
-    QWidget::keyPressEvent(evenement);
 }
 
 void TForm1::resizeEvent(QResizeEvent* evenement) {

@@ -134,10 +134,18 @@ public:
     // integer conversion followed by a period, as users of the catalogue
     // know it.
     void affiche_exception(const std::exception_ptr& erreur);
+    // The error box, with the error's text and a period.
+    void affiche_erreur_fenetre(const std::string& texte);
+
+    // Quit has been asked (or the window closed): the program ends as soon
+    // as the handler in progress returns, and no message box waits for the
+    // user meanwhile.
+    bool fin_demandee() const { return fin_demandee_; }
 
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
+    void closeEvent(QCloseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     bool event(QEvent* evenement) override;
 
@@ -151,6 +159,11 @@ private:
     void fixe_ordre_tabulation();
     void lie_evenements();
     void ajuste_cadre();
+    // A control of the window holds the keyboard focus.
+    bool controle_a_le_focus() const;
+    // Enter that no control used itself: the focused push button, or the
+    // default button Valider.
+    void entree_bouton_par_defaut();
 
     // Runs a handler's work so that no exception reaches the event loop.
     template <class F> void protege(F&& travail) {
@@ -169,4 +182,5 @@ private:
     // distances to the right and bottom edges.
     QSize taille_reference;
     bool cadre_ajuste = false;
+    bool fin_demandee_ = false;
 };

@@ -1,12 +1,34 @@
 // The window's commands: reset, STOP, Esc, quit, help, copy, and the
-// navigation and mask entry handlers.
+// navigation and mask entry handlers. Each of them may run between two
+// entries of a walk in progress, nested in the run: none assumes that the
+// window is idle.
 #include "window/TForm1.h"
 
+#include "window/TDirectoryListBox.h"
+#include "window/TDriveComboBox.h"
+#include "window/TFileListBox.h"
+#include "window/TLabel.h"
 #include "window/TMemo.h"
 #include "window/TPanel.h"
+#include "window/chemin_bureau.h"
+#include "window/masques_valides.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+
+namespace {
+
+std::string texte(const QLineEdit* zone) {
+    return zone->text().toStdString();
+}
+
+bool est_entree(const QKeyEvent* touche) {
+    return touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter;
+}
+
+} // namespace
 
 void TForm1::Copierdanslepressepaier1Click() {
     moteur.Copierdanslepressepaier1Click();
@@ -18,12 +40,18 @@ void TForm1::SpeedButton_initialisationClick() {
 
 void TForm1::SpeedButton2Click() {
     etat.arret_demande = true;
+    fin_demandee_ = true;
+    // When idle the event loop ends at once. During a run this is the
+    // processing of events between two entries: the loop of the program
+    // is told to end, so it ends as soon as the run has returned to it,
+    // and a run's message box meanwhile does not wait.
     QCoreApplication::quit();
 }
 
 void TForm1::Button6Click() {
     etat.arret_demande = true;
     Panel3->show();
+    // Drawn now: a walk keeps the thread busy between two pumps of events.
     repaint();
 }
 
@@ -33,17 +61,46 @@ void TForm1::Button5Click() {
 
 void TForm1::FileListBox1DblClick() {}
 
-// TODO: the Ctrl key in the folder list.
-void TForm1::DirectoryListBox1KeyDown(QKeyEvent*) {}
+void TForm1::DirectoryListBox1KeyDown(QKeyEvent* evenement) {
+    // Only the first key-down of the Ctrl key itself starts a walk: a held
+    // key repeats its key-down, and Ctrl is also held for shortcuts.
+    if (evenement->key() != Qt::Key_Control || evenement->isAutoRepeat())
+        return;
+    moteur._stocke_dans_memo(DirectoryListBox1->Directory(), texte(FileEdit), 0);
+}
 
-// TODO: Label7 on every release, the mask applied on Enter.
-void TForm1::FileEditKeyUp(QKeyEvent*) {}
+void TForm1::FileEditKeyUp(QKeyEvent* evenement) {
+    // A held key repeats its release as well as its press on this
+    // platform: only the real release counts.
+    if (evenement->isAutoRepeat())
+        return;
+    Label7->Caption(texte(FileEdit));
+    if (est_entree(evenement)) {
+        FileListBox1->fixe_masque(texte(FileEdit));
+        affiche_rep_courant();
+    }
+}
 
-// TODO: Esc while no control has the focus.
-void TForm1::FormKeyDown(QKeyEvent*) {}
+void TForm1::FormKeyDown(QKeyEvent* evenement) {
+    if (evenement->key() == Qt::Key_Escape)
+        etat.arret_demande = true;
+}
 
-// TODO: Valider, its ten steps.
-void TForm1::Button1Click() {}
+void TForm1::Button1Click() {
+    FileEdit->setText(QString::fromStdString(masques_valides(texte(FileEdit))));
+    std::string erreur;
+    if (!FileListBox1->applique_chemin(texte(FileEdit), erreur)) {
+        affiche_erreur_fenetre(erreur);
+        return;
+    }
+    SpeedButton_initialisationClick();
+    Label7->Caption(texte(FileEdit));
+}
 
-// TODO: Bureau.
-void TForm1::Button4Click() {}
+void TForm1::Button4Click() {
+    DriveComboBox1->fixe_lecteur('c');
+    DirectoryListBox1->fixe_repertoire(chemin_bureau());
+    const std::string& courant = DirectoryListBox1->Directory();
+    if (!courant.empty())
+        DriveComboBox1->fixe_lecteur(courant[0]);
+}

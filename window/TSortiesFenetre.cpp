@@ -91,6 +91,10 @@ void TSortiesFenetre::presse_papier(const std::string& texte) {
 }
 
 void TSortiesFenetre::message(const std::string& texte) {
+    // After Quit the run still ends its steps, but the program ends as soon
+    // as the run returns: its report waits for nobody.
+    if (fenetre.fin_demandee())
+        return;
     affiche_message(&fenetre, QString::fromUtf8(texte));
 }
 

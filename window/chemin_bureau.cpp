@@ -1,0 +1,7 @@
+#include "window/chemin_bureau.h"
+
+#include "platform/requetes.h"
+
+std::string chemin_bureau() {
+    return rep_bureau();
+}
