@@ -5,6 +5,8 @@
 #include "bench/bilan.h"
 #include "platform/chemins.h"
 
+#include "window/boucle_evenements.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
     // The real pump needs an application object; offscreen, so that no
     // display is needed and none is drawn to.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The same event loop as the program's.
+    choisit_boucle_evenements();
     int argc_qt = 1;
     QApplication application(argc_qt, argv);
 

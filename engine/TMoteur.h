@@ -40,8 +40,8 @@ public:
     void SpeedButton_initialisationClick();
 
 private:
-    void parcourt(const std::string& dossier, const std::string& masque, int niveau,
-                  std::vector<TIdentite>& chemin);
+    void parcourt(TEnumeration& enumeration, const std::string& dossier, const std::string& masque,
+                  int niveau, std::vector<TIdentite>& chemin);
 
     TEtatTraitement& etat;
     TReglages& reglages;

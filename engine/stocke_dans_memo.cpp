@@ -4,20 +4,21 @@
 
 #include <algorithm>
 
-void TMoteur::_stocke_dans_memo(const std::string& dossier, const std::string& masque, int niveau) {
-    // The folders above the starting one count as "on the way down": a link
-    // back to any of them would make the walk loop.
-    std::vector<TIdentite> chemin = identites_ancetres(dossier);
-    parcourt(dossier, masque, niveau, chemin);
-}
-
-void TMoteur::parcourt(const std::string& dossier_recu, const std::string& masque, int niveau,
-                       std::vector<TIdentite>& chemin) {
+void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
+                                int niveau) {
     std::string dossier = dossier_recu;
     if (!dossier.empty() && dossier.back() == '\\') {
         dossier.pop_back();
     }
+    // The folders above the starting one count as "on the way down": a link
+    // back to any of them would make the walk loop.
+    std::vector<TIdentite> chemin = identites_ancetres(dossier);
     TEnumeration enumeration(dossier);
+    parcourt(enumeration, dossier, masque, niveau, chemin);
+}
+
+void TMoteur::parcourt(TEnumeration& enumeration, const std::string& dossier,
+                       const std::string& masque, int niveau, std::vector<TIdentite>& chemin) {
     TEntreeRepertoire entree;
     bool encore = enumeration.suivante(entree);
     // The limit is tested before each entry: the entry that reaches it is
@@ -31,7 +32,8 @@ void TMoteur::parcourt(const std::string& dossier_recu, const std::string& masqu
             if ((entree.attributs & attr_repertoire) != 0 && reglages.sous_rep_recursif() > 0 &&
                 std::find(chemin.begin(), chemin.end(), entree.identite) == chemin.end()) {
                 chemin.push_back(entree.identite);
-                parcourt(dossier + "\\" + entree.nom, masque, niveau + 1, chemin);
+                TEnumeration sous_dossier(enumeration, entree.nom);
+                parcourt(sous_dossier, dossier + "\\" + entree.nom, masque, niveau + 1, chemin);
                 chemin.pop_back();
             }
         }

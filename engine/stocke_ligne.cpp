@@ -4,19 +4,25 @@
 #include "platform/entier.h"
 #include "platform/locale.h"
 
+#include <algorithm>
+
 namespace {
 
 // A TAB, CR or LF inside a name would split the columns or the lines of the
 // list on the clipboard; such a byte is shown as U+FFFD instead, so that every
 // entry stays one line of exactly its columns.
+bool separateur(char c) {
+    return c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string sans_separateurs(const std::string& texte) {
-    if (texte.find_first_of("\t\r\n") == std::string::npos) {
+    if (std::none_of(texte.begin(), texte.end(), separateur)) {
         return texte;
     }
     std::string resultat;
     resultat.reserve(texte.size() + 8);
     for (char c : texte) {
-        if (c == '\t' || c == '\r' || c == '\n') {
+        if (separateur(c)) {
             resultat += "\xEF\xBF\xBD";
         } else {
             resultat.push_back(c);

@@ -106,36 +106,62 @@ struct TEnumeration::TDonnees {
     }
 };
 
+namespace {
+
+// Reads the names of the folder open at `fd`, which it takes over, in the
+// order of the names as the system shows them. Only the names are read
+// now; each entry is examined when it is fetched, so a folder costs one stat
+// per entry and memory for its names alone.
+void lit_noms(TEnumeration::TDonnees& d, int fd);
+
+} // namespace
+
 TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_unique<TDonnees>()) {
     const auto resolu = resout_chemin(dossier);
     if (!resolu) {
         return;
     }
-    const int fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lit_noms(*donnees, open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Windows gives "." and ".." everywhere but at a drive's root.
+    donnees->points_restants = donnees->repertoire != nullptr && !resolu->racine ? 2 : 0;
+}
+
+TEnumeration::TEnumeration(const TEnumeration& parent, const std::string& nom)
+    : donnees(std::make_unique<TDonnees>()) {
+    if (parent.donnees->repertoire == nullptr) {
+        return;
+    }
+    const int fd_parent = dirfd(parent.donnees->repertoire);
+    lit_noms(*donnees,
+             openat(fd_parent, nom_vers_hote(nom).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    donnees->points_restants = donnees->repertoire != nullptr ? 2 : 0;
+}
+
+namespace {
+
+void lit_noms(TEnumeration::TDonnees& d, int fd) {
     if (fd < 0) {
         return;
     }
-    donnees->repertoire = fdopendir(fd);
-    if (donnees->repertoire == nullptr) {
+    d.repertoire = fdopendir(fd);
+    if (d.repertoire == nullptr) {
         close(fd);
         return;
     }
-    // Only the names are read now; each entry is examined when it is fetched,
-    // so a folder costs one stat per entry and memory for its names alone.
-    while (const dirent* e = readdir(donnees->repertoire)) {
+    while (const dirent* e = readdir(d.repertoire)) {
         const char* nom = e->d_name;
         if (std::strcmp(nom, ".") == 0 || std::strcmp(nom, "..") == 0) {
             continue;
         }
-        donnees->debuts.push_back(donnees->noms.size());
-        donnees->noms.append(nom, std::strlen(nom) + 1);
+        d.debuts.push_back(d.noms.size());
+        d.noms.append(nom, std::strlen(nom) + 1);
     }
-    const char* base = donnees->noms.data();
-    std::sort(donnees->debuts.begin(), donnees->debuts.end(),
+    const char* base = d.noms.data();
+    std::sort(d.debuts.begin(), d.debuts.end(),
               [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
-    // Windows gives "." and ".." everywhere but at a drive's root.
-    donnees->points_restants = resolu->racine ? 0 : 2;
 }
+
+} // namespace
 
 TEnumeration::~TEnumeration() = default;
 
@@ -152,7 +178,9 @@ bool TEnumeration::suivante(TEntreeRepertoire& entree) {
         entree.nom.assign(nom);
         entree.attributs = attr_repertoire | attr_cache;
         entree.taille = 0;
-        entree.identite = fstatat(fd, nom, &st, 0) == 0 ? identite_de(st) : TIdentite{};
+        // Nobody descends into these: examining them would cost a stat per
+        // folder for nothing.
+        entree.identite = TIdentite{};
         return true;
     }
     if (d.suivant >= d.debuts.size()) {

@@ -23,10 +23,10 @@ struct TIdentite {
 };
 
 struct TEntreeRepertoire {
-    std::string nom;              // as the system shows it (see chemins.h)
-    std::uint32_t attributs = 0;  // attr_* bits
-    std::uint64_t taille = 0;     // bytes; 0 for a folder
-    TIdentite identite;           // meaningful for folders only
+    std::string nom;             // as the system shows it (see chemins.h)
+    std::uint32_t attributs = 0; // attr_* bits
+    std::uint64_t taille = 0;    // bytes; 0 for a folder
+    TIdentite identite;          // meaningful for folders other than "." and ".."
 };
 
 class TEnumeration {
@@ -34,6 +34,10 @@ public:
     // `dossier`: a folder as Windows path text, with or without a trailing
     // backslash ("E:\videos", "E:\", "E:").
     explicit TEnumeration(const std::string& dossier);
+    // The sub-folder `nom` (as the system shows it) of the folder that
+    // `parent` enumerates, opened from the parent itself: a deep walk does
+    // not resolve the whole path again for each folder.
+    TEnumeration(const TEnumeration& parent, const std::string& nom);
     ~TEnumeration();
     TEnumeration(const TEnumeration&) = delete;
     TEnumeration& operator=(const TEnumeration&) = delete;
@@ -41,8 +45,9 @@ public:
     // Fills `entree` with the next entry; false when there is none left.
     bool suivante(TEntreeRepertoire& entree);
 
+    struct TDonnees; // what the host gives, kept out of this header
+
 private:
-    struct TDonnees;
     std::unique_ptr<TDonnees> donnees;
 };
 

@@ -1,9 +1,11 @@
 #include "window/TForm1.h"
+#include "window/boucle_evenements.h"
 
 #include <QApplication>
 #include <clocale>
 
 int main(int argc, char* argv[]) {
+    choisit_boucle_evenements();
     QApplication application(argc, argv);
     // Qt already set the locale from the environment; say so for the C
     // library too, whose decimal separator the size texts use.

@@ -93,8 +93,6 @@ TEST_F(Enumeration, DotsFirstWithFolderAttributes) {
         EXPECT_NE(e.attributs & attr_repertoire, 0u);
         EXPECT_EQ(e.taille, 0u);
     }
-    EXPECT_EQ(entrees[0].identite, identite_hote(tmp.hote("d")));
-    EXPECT_EQ(entrees[1].identite, identite_hote(tmp.hote()));
 }
 
 TEST_F(Enumeration, AttributesAndSizes) {
