@@ -52,7 +52,11 @@ void TForm1::Button6Click() {
     etat.arret_demande = true;
     Panel3->show();
     // Drawn now: a walk keeps the thread busy between two pumps of events.
+    // The window's repaint leaves out a child shown just before it, which
+    // would wait for its own update from the event loop: the notice is
+    // painted by itself.
     repaint();
+    Panel3->repaint();
 }
 
 void TForm1::Button5Click() {
@@ -87,9 +91,13 @@ void TForm1::FormKeyDown(QKeyEvent* evenement) {
 }
 
 void TForm1::Button1Click() {
-    FileEdit->setText(QString::fromStdString(masques_valides(texte(FileEdit))));
+    const QString valide = QString::fromStdString(masques_valides(texte(FileEdit)));
+    FileEdit->setText(valide);
     std::string erreur;
-    if (!FileListBox1->applique_chemin(texte(FileEdit), erreur)) {
+    if (!FileListBox1->applique_chemin(valide.toStdString(), erreur)) {
+        // The folder read again in place has written the file list's mask
+        // into the box: the user gets back the text that failed, to mend it.
+        FileEdit->setText(valide);
         affiche_erreur_fenetre(erreur);
         return;
     }
