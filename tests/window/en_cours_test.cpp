@@ -314,36 +314,49 @@ TEST(PendantUnRun, EscSeulementSansControleFocalise) {
 // Quit half-way, the program's event loop running: the walk stops after
 // the entry in hand, the list built so far is sorted, numbered, copied and
 // its folder stored, no box waits for the user, and the event loop ends as
-// soon as the run has returned.
+// soon as the run has returned. Closing the window by its frame is quitting.
 TEST(PendantUnRun, QuitterFinitLeRunPuisLeProgramme) {
+    struct TCas {
+        const char* nom;
+        std::function<void(TForm1&)> action;
+    };
+    const TCas cas[] = {
+        {"Quitter", [](TForm1& f) { f.SpeedButton4->click(); }},
+        {"fenêtre fermée", [](TForm1& f) { f.close(); }},
+    };
     TArbre arbre;
     cree_fichiers(arbre, "grand", 200, "f", ".mkv", un_mio);
-    TFenetreSur fenetre(arbre, "grand");
-    TRepondeur repondeur;
-    bool run_termine = false;
-    TPendantMarche pendant([&] { return fenetre->etat.nb_fichiers >= 50; },
-                           [&] { fenetre->SpeedButton4->click(); });
-    QTimer::singleShot(0, fenetre.fenetre.get(), [&] {
-        fenetre->SpeedButton1->click();
-        run_termine = true;
-    });
-    // Should the program not end, this ends the loop with a code of its own.
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    garde.start(60000);
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TFenetreSur fenetre(arbre, "grand");
+        TRepondeur repondeur;
+        bool run_termine = false;
+        TPendantMarche pendant([&] { return fenetre->etat.nb_fichiers >= 50; },
+                               [&] { c.action(*fenetre.fenetre); });
+        QTimer::singleShot(0, fenetre.fenetre.get(), [&] {
+            fenetre->SpeedButton1->click();
+            run_termine = true;
+        });
+        // Should the program not end, this ends the loop with a code of its
+        // own.
+        QTimer garde;
+        garde.setSingleShot(true);
+        QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        garde.start(60000);
 
-    EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(run_termine);
-    ASSERT_TRUE(pendant.fait());
-    const std::vector<std::string> lignes = fenetre->Memo2->lignes();
-    ASSERT_EQ(lignes.size(), 50u);
-    numerotees_depuis(lignes, 0);
-    EXPECT_EQ(lignes_presse_papier(), lignes);
-    EXPECT_EQ(lit_fichier(fenetre.programme.hote("~korvex.rep")), arbre.windows("grand") + "\r\n");
-    EXPECT_EQ(fenetre->Label13->Caption(), "Terminé");
-    EXPECT_TRUE(repondeur.boites().empty());
-    EXPECT_TRUE(fenetre->fin_demandee());
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_TRUE(run_termine);
+        ASSERT_TRUE(pendant.fait());
+        const std::vector<std::string> lignes = fenetre->Memo2->lignes();
+        ASSERT_EQ(lignes.size(), 50u);
+        numerotees_depuis(lignes, 0);
+        EXPECT_EQ(lignes_presse_papier(), lignes);
+        EXPECT_EQ(lit_fichier(fenetre.programme.hote("~korvex.rep")),
+                  arbre.windows("grand") + "\r\n");
+        EXPECT_EQ(fenetre->Label13->Caption(), "Terminé");
+        EXPECT_TRUE(repondeur.boites().empty());
+        EXPECT_FALSE(fenetre->isVisible());
+    }
 }
 
 } // namespace
