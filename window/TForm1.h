@@ -183,4 +183,9 @@ private:
     QSize taille_reference;
     bool cadre_ajuste = false;
     bool fin_demandee_ = false;
+    // Enter was pressed in the mask box, which has kept the focus since:
+    // only the release of such a key applies the mask. The Enter that
+    // dismisses Valider's error box is released in the mask box too, and
+    // would otherwise make the text just refused the file list's mask.
+    bool entree_pressee_dans_masque = false;
 };

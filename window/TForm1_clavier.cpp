@@ -24,9 +24,27 @@ bool entree_seule(const QKeyEvent* touche) {
 } // namespace
 
 bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
-    if (objet == FileEdit && evenement->type() == QEvent::KeyRelease) {
-        auto* touche = static_cast<QKeyEvent*>(evenement);
-        protege([this, touche] { FileEditKeyUp(touche); });
+    if (objet == FileEdit) {
+        switch (evenement->type()) {
+        case QEvent::KeyPress: {
+            auto* touche = static_cast<QKeyEvent*>(evenement);
+            if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter)
+                entree_pressee_dans_masque = true;
+            break;
+        }
+        case QEvent::FocusOut:
+            // A box that comes up takes the key's release: the Enter that
+            // closes it is no Enter pressed in the mask box.
+            entree_pressee_dans_masque = false;
+            break;
+        case QEvent::KeyRelease: {
+            auto* touche = static_cast<QKeyEvent*>(evenement);
+            protege([this, touche] { FileEditKeyUp(touche); });
+            break;
+        }
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(objet, evenement);
 }

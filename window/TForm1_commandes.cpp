@@ -79,7 +79,8 @@ void TForm1::FileEditKeyUp(QKeyEvent* evenement) {
     if (evenement->isAutoRepeat())
         return;
     Label7->Caption(texte(FileEdit));
-    if (est_entree(evenement)) {
+    if (est_entree(evenement) && entree_pressee_dans_masque) {
+        entree_pressee_dans_masque = false;
         FileListBox1->fixe_masque(texte(FileEdit));
         affiche_rep_courant();
     }

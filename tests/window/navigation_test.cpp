@@ -106,6 +106,29 @@ TEST(SaisieMasque, EntreeDansLaZoneDeMasque) {
     EXPECT_EQ(fenetre->Label2->Caption(), "1 fichiers dans rep. courant");
 }
 
+// Enter in the mask box on a text that Valider refuses: the error box comes
+// up on the key's press, and the Enter that dismisses it is released in the
+// mask box; that release applies nothing, the refused text stays in the box
+// for the user to mend.
+TEST(SaisieMasque, EntreeQuiFermeLaBoiteDErreur) {
+    TArbre arbre;
+    arbre_masques(arbre);
+    TFenetreSur fenetre(arbre, "racine");
+    fenetre->FileEdit->setFocus();
+    fenetre->FileEdit->setText("C:\\absent-korvex\\*.mkv");
+    TRepondeur repondeur;
+    QTest::keyPress(fenetre->FileEdit, Qt::Key_Return);
+    ASSERT_EQ(repondeur.boites().size(), 1u);
+    // The window manager gives the window back its activity once the box
+    // has gone.
+    fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.fenetre.get()));
+    ASSERT_TRUE(fenetre->FileEdit->hasFocus());
+    QTest::keyRelease(fenetre->FileEdit, Qt::Key_Return);
+    EXPECT_EQ(fenetre->FileListBox1->Mask(), "*.*");
+    EXPECT_EQ(fenetre->FileEdit->text(), "*.C:\\absent-korvex\\*.mkv");
+}
+
 // Valider through the window: the normalised text, the file list's mask,
 // the reset and Label7; when the apply-path operation fails, the error box,
 // the normalised text kept for the user to mend, the former mask, and
