@@ -70,6 +70,30 @@ std::map<char, std::string>& reps_courants() {
     return reps;
 }
 
+// The names of a path, split at any of `separateurs`: empty names and "."
+// dropped, ".." resolved on the text and never above the first name.
+std::vector<std::string_view> parties_du_chemin(std::string_view texte,
+                                                std::string_view separateurs) {
+    std::vector<std::string_view> parties;
+    std::size_t debut = 0;
+    while (debut <= texte.size()) {
+        auto fin = texte.find_first_of(separateurs, debut);
+        if (fin == std::string_view::npos) {
+            fin = texte.size();
+        }
+        const auto partie = texte.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (partie == "..") {
+            if (!parties.empty()) {
+                parties.pop_back();
+            }
+        } else if (!partie.empty() && partie != ".") {
+            parties.push_back(partie);
+        }
+    }
+    return parties;
+}
+
 } // namespace
 
 std::vector<TLecteur> lecteurs_des_montages(std::string_view texte_montages) {
@@ -130,27 +154,8 @@ std::optional<TCheminResolu> resout_parmi(const std::string& chemin_windows,
 
     // ".." is resolved here, on the text, as Windows does, and stops at the
     // drive's root: the host never sees a ".." that could lead out of a drive.
-    std::vector<std::string_view> parties;
-    const std::string_view reste = std::string_view(chemin_windows).substr(2);
-    std::size_t debut = 0;
-    while (debut <= reste.size()) {
-        auto fin = reste.find_first_of("\\/", debut);
-        if (fin == std::string_view::npos) {
-            fin = reste.size();
-        }
-        const auto partie = reste.substr(debut, fin - debut);
-        debut = fin + 1;
-        if (partie.empty() || partie == ".") {
-            continue;
-        }
-        if (partie == "..") {
-            if (!parties.empty()) {
-                parties.pop_back();
-            }
-            continue;
-        }
-        parties.push_back(partie);
-    }
+    const std::vector<std::string_view> parties =
+        parties_du_chemin(std::string_view(chemin_windows).substr(2), "\\/");
 
     TCheminResolu resultat{lecteur->point_montage, parties.empty()};
     for (const auto partie : parties) {
@@ -179,27 +184,7 @@ std::optional<std::string> chemin_hote(const std::string& chemin_windows) {
 }
 
 std::string chemin_windows(const std::string& chemin_hote_absolu) {
-    std::vector<std::string_view> parties;
-    const std::string_view texte = chemin_hote_absolu;
-    std::size_t debut = 0;
-    while (debut <= texte.size()) {
-        auto fin = texte.find('/', debut);
-        if (fin == std::string_view::npos) {
-            fin = texte.size();
-        }
-        const auto partie = texte.substr(debut, fin - debut);
-        debut = fin + 1;
-        if (partie.empty() || partie == ".") {
-            continue;
-        }
-        if (partie == "..") {
-            if (!parties.empty()) {
-                parties.pop_back();
-            }
-            continue;
-        }
-        parties.push_back(partie);
-    }
+    const std::vector<std::string_view> parties = parties_du_chemin(chemin_hote_absolu, "/");
     std::string resultat = "C:";
     for (const auto partie : parties) {
         resultat += '\\';
