@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class Traitement : public ::testing::Test {
@@ -165,6 +167,26 @@ TEST_F(Traitement, TextesDeMasques) {
         }
         EXPECT_EQ(sorties.label7, c.label7) << c.masques;
     }
+}
+
+TEST_F(Traitement, NomsAvecTabulationsOuFinsDeLigneGardentLesLignesEtColonnes) {
+    arbre.fichier("videos/dos\tsier\r\n/a\tb.mkv", 20 << 20);
+    arbre.fichier("videos/ligne\nsuite.avi", 20 << 20);
+    arbre.fichier("videos/normal.mp4", 20 << 20);
+    moteur.SpeedButton1Click();
+    ASSERT_EQ(sorties.presse_papiers.size(), 1u);
+    const std::string& texte = sorties.presse_papiers[0];
+    std::size_t lignes = 0;
+    std::size_t debut = 0;
+    for (auto fin = texte.find("\r\n"); fin != std::string::npos;
+         debut = fin + 2, fin = texte.find("\r\n", debut)) {
+        const std::string ligne = texte.substr(debut, fin - debut);
+        EXPECT_EQ(ligne.find_first_of("\r\n"), std::string::npos) << ligne;
+        EXPECT_EQ(std::count(ligne.begin(), ligne.end(), '\t'), 7) << ligne;
+        ++lignes;
+    }
+    EXPECT_EQ(debut, texte.size());
+    EXPECT_EQ(lignes, 3u);
 }
 
 TEST_F(Traitement, RienDeListeLaisseLePressePapier) {
