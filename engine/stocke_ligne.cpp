@@ -4,7 +4,7 @@
 #include "platform/entier.h"
 #include "platform/locale.h"
 
-#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -15,20 +15,16 @@ bool separateur(char c) {
     return c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string sans_separateurs(const std::string& texte) {
-    if (std::none_of(texte.begin(), texte.end(), separateur)) {
-        return texte;
-    }
-    std::string resultat;
-    resultat.reserve(texte.size() + 8);
-    for (char c : texte) {
+// Appends a TAB and the column.
+void ajoute_colonne(std::string& ligne, std::string_view colonne) {
+    ligne.push_back('\t');
+    for (char c : colonne) {
         if (separateur(c)) {
-            resultat += "\xEF\xBF\xBD";
+            ligne += "\xEF\xBF\xBD";
         } else {
-            resultat.push_back(c);
+            ligne.push_back(c);
         }
     }
-    return resultat;
 }
 
 // "00" + digit below 10, "0" + two digits below 100, plain from 100 on.
@@ -69,14 +65,6 @@ void TMoteur::affiche_total() {
 
 void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& entree,
                            int niveau) {
-    const auto coupure = dossier.find_last_of("\\:");
-    const std::string lecteur = dossier.substr(0, 1);
-    const std::string parent =
-        coupure == std::string::npos ? std::string() : dossier.substr(1, coupure);
-    const std::string rep = coupure == std::string::npos ? dossier : dossier.substr(coupure + 1);
-    const std::string extension = extension_nom(entree.nom);
-    const std::string nom = entree.nom.substr(0, entree.nom.size() - extension.size());
-
     const auto ko = static_cast<std::int64_t>(entree.taille / 1024);
     // Computed in 64 bits: a large floor must not wrap.
     const std::int64_t plancher_ko = std::int64_t{StrToInt(reglages.Edit1())} * 1000;
@@ -90,12 +78,33 @@ void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& 
     // this one.
     affiche_total();
 
-    const bool repertoire = (entree.attributs & attr_repertoire) != 0;
-    std::string ligne = std::to_string(niveau) + "-" + numero_cle(etat.nb_fichiers) +
-                        (repertoire ? "_rep" : "") + "\t|" + sans_separateurs(lecteur) + "\t" +
-                        sans_separateurs(parent) + "\t" + sans_separateurs(rep) + "\t" +
-                        sans_separateurs(nom) + "\t" + sans_separateurs(extension);
+    // Columns B to F: drive letter, parent path, folder, name, extension.
+    const std::string_view texte = dossier;
+    const auto coupure = texte.find_last_of("\\:");
+    const std::string_view parent =
+        coupure == std::string_view::npos ? std::string_view() : texte.substr(1, coupure);
+    const std::string_view rep =
+        coupure == std::string_view::npos ? texte : texte.substr(coupure + 1);
+    const std::string extension = extension_nom(entree.nom);
+    const std::string_view nom =
+        std::string_view(entree.nom).substr(0, entree.nom.size() - extension.size());
+
+    std::string ligne;
+    ligne.reserve(dossier.size() + 2 * entree.nom.size() + 40);
+    ligne += std::to_string(niveau);
+    ligne += '-';
+    ligne += numero_cle(etat.nb_fichiers);
+    if ((entree.attributs & attr_repertoire) != 0) {
+        ligne += "_rep";
+    }
+    ligne += "\t|";
+    ligne += texte.substr(0, 1);
+    ajoute_colonne(ligne, parent);
+    ajoute_colonne(ligne, rep);
+    ajoute_colonne(ligne, nom);
+    ajoute_colonne(ligne, extension);
     etat.total_liste_ko += ko;
-    ligne += "\t" + texte_taille(entree.taille);
+    ligne += '\t';
+    ligne += texte_taille(entree.taille);
     sorties.Memo1_ajoute(ligne);
 }
