@@ -8,16 +8,18 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-namespace {
-
-std::string texte(const QLineEdit* zone) {
-    return zone->text().toStdString();
+std::string TReglagesFenetre::texte(const QLineEdit* zone, TTexteLu& lu) {
+    const QString actuel = zone->text();
+    if (!lu.lu || actuel != lu.texte) {
+        lu.texte = actuel;
+        lu.utf8 = actuel.toStdString();
+        lu.lu = true;
+    }
+    return lu.utf8;
 }
 
-} // namespace
-
 std::string TReglagesFenetre::FileEdit() {
-    return texte(fenetre.FileEdit);
+    return fenetre.FileEdit->text().toStdString();
 }
 
 int TReglagesFenetre::que_fic_ou_non() {
@@ -33,7 +35,7 @@ bool TReglagesFenetre::fichier_autorise() {
 }
 
 std::string TReglagesFenetre::Edit3() {
-    return texte(fenetre.Edit3);
+    return texte(fenetre.Edit3, edit3);
 }
 
 bool TReglagesFenetre::extension_exclue() {
@@ -41,7 +43,7 @@ bool TReglagesFenetre::extension_exclue() {
 }
 
 std::string TReglagesFenetre::Edit2() {
-    return texte(fenetre.Edit2);
+    return texte(fenetre.Edit2, edit2);
 }
 
 bool TReglagesFenetre::taille_limite_inf() {
@@ -49,7 +51,7 @@ bool TReglagesFenetre::taille_limite_inf() {
 }
 
 std::string TReglagesFenetre::Edit1() {
-    return texte(fenetre.Edit1);
+    return texte(fenetre.Edit1, edit1);
 }
 
 std::string TReglagesFenetre::rep_courant() {

@@ -3,6 +3,9 @@
 // engine asks.
 #include "engine/TReglages.h"
 
+#include <QString>
+
+class QLineEdit;
 class TForm1;
 
 class TReglagesFenetre : public TReglages {
@@ -22,5 +25,15 @@ public:
     std::string Label1() override;
 
 private:
+    // A walk asks for the lists at every entry: the UTF-8 text of a box is
+    // made again only when the box's text has changed.
+    struct TTexteLu {
+        QString texte;
+        std::string utf8;
+        bool lu = false;
+    };
+    static std::string texte(const QLineEdit* zone, TTexteLu& lu);
+
     TForm1& fenetre;
+    TTexteLu edit1, edit2, edit3;
 };
