@@ -207,6 +207,16 @@ bool TEnumeration::suivante(TEntreeRepertoire& entree) {
     return true;
 }
 
+std::vector<TEntreeRepertoire> entrees_du_repertoire(const std::string& dossier) {
+    std::vector<TEntreeRepertoire> entrees;
+    TEnumeration enumeration(dossier);
+    TEntreeRepertoire entree;
+    while (enumeration.suivante(entree)) {
+        entrees.push_back(std::move(entree));
+    }
+    return entrees;
+}
+
 std::vector<TIdentite> identites_ancetres(const std::string& dossier) {
     std::vector<TIdentite> identites;
     const auto resolu = resout_chemin(dossier);

@@ -51,6 +51,9 @@ private:
     std::unique_ptr<TDonnees> donnees;
 };
 
+// Every entry of the folder at once, in enumeration order.
+std::vector<TEntreeRepertoire> entrees_du_repertoire(const std::string& dossier);
+
 // Identities of the folder and of each of its ancestors up to the host root;
 // empty when the folder cannot be examined.
 std::vector<TIdentite> identites_ancetres(const std::string& dossier);

@@ -58,11 +58,7 @@ void TDirectoryListBox::change_repertoire(const std::string& nouveau) {
 }
 
 void TDirectoryListBox::relit() {
-    std::vector<TEntreeRepertoire> entrees;
-    TEnumeration enumeration(repertoire);
-    TEntreeRepertoire entree;
-    while (enumeration.suivante(entree))
-        entrees.push_back(std::move(entree));
+    const std::vector<TEntreeRepertoire> entrees = entrees_du_repertoire(repertoire);
     construit_liste(entrees);
     // The file list takes the entries just read: a folder is read once for
     // both lists.

@@ -47,14 +47,8 @@ void TFileListBox::fixe_masque(const std::string& nouveau) {
 }
 
 void TFileListBox::lit() {
-    std::vector<TEntreeRepertoire> entrees;
-    if (!repertoire.empty()) {
-        TEnumeration enumeration(repertoire);
-        TEntreeRepertoire entree;
-        while (enumeration.suivante(entree))
-            entrees.push_back(std::move(entree));
-    }
-    remplit(entrees);
+    remplit(repertoire.empty() ? std::vector<TEntreeRepertoire>()
+                               : entrees_du_repertoire(repertoire));
 }
 
 void TFileListBox::remplit(const std::vector<TEntreeRepertoire>& entrees) {

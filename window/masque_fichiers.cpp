@@ -1,5 +1,7 @@
 #include "window/masque_fichiers.h"
 
+#include "engine/UTIL.h"
+
 #include <QList>
 #include <QString>
 
@@ -56,13 +58,6 @@ template <class Vue> bool correspond_avec_point_etoile(Vue motif, Vue nom) {
            correspond(motif.substr(0, taille - 2), nom);
 }
 
-std::string supprime_espaces(const std::string& texte) {
-    std::size_t debut = texte.find_first_not_of(' ');
-    if (debut == std::string::npos)
-        return {};
-    return texte.substr(debut, texte.find_last_not_of(' ') - debut + 1);
-}
-
 } // namespace
 
 bool correspond_motif(std::string_view motif, std::string_view nom) {
@@ -77,7 +72,7 @@ TMasqueFichiers::TMasqueFichiers(const std::string& masque) {
     std::size_t debut = 0;
     while (true) {
         std::size_t fin = masque.find(';', debut);
-        std::string texte = supprime_espaces(masque.substr(debut, fin - debut));
+        std::string texte = UTIL::supprime_blancs(masque.substr(debut, fin - debut));
         // An empty pattern names no file.
         if (!texte.empty()) {
             TMotif motif;
