@@ -63,25 +63,30 @@ std::string minuscules(std::string_view mot) {
     return resultat;
 }
 
-// The words a spreadsheet reads inside a number or a date: the exponent
-// mark, AM and PM, and the month names and their short forms, in French and
-// in English.
+// The words a spreadsheet reads inside a number, a date or a time: the
+// exponent mark, AM and PM, the T of ISO 8601, and the names of the months
+// and of the days and their short forms, in French and in English.
 bool mot_de_nombre(std::string_view mot) {
     static constexpr std::string_view mots[] = {
-        "e",        "am",      "pm",       "janvier",  "janv",   "jan",      "février",   "fevrier",
-        "févr",     "fevr",    "fév",      "fev",      "mars",   "mar",      "avril",     "avr",
-        "mai",      "juin",    "juillet",  "juil",     "août",   "aout",     "septembre", "sept",
-        "sep",      "octobre", "oct",      "novembre", "nov",    "décembre", "decembre",  "déc",
-        "dec",      "january", "february", "feb",      "march",  "april",    "apr",       "may",
-        "june",     "jun",     "july",     "jul",      "august", "aug",      "september", "october",
-        "november", "december"};
+        "e",        "am",        "pm",       "janvier", "janv",      "jan",       "février",
+        "fevrier",  "févr",      "fevr",     "fév",     "fev",       "mars",      "mar",
+        "avril",    "avr",       "mai",      "juin",    "juillet",   "juil",      "août",
+        "aout",     "septembre", "sept",     "sep",     "octobre",   "oct",       "novembre",
+        "nov",      "décembre",  "decembre", "déc",     "dec",       "january",   "february",
+        "feb",      "march",     "april",    "apr",     "may",       "june",      "jun",
+        "july",     "jul",       "august",   "aug",     "september", "october",   "november",
+        "december", "t",         "lundi",    "lun",     "mardi",     "mercredi",  "mer",
+        "jeudi",    "jeu",       "vendredi", "ven",     "samedi",    "sam",       "dimanche",
+        "dim",      "monday",    "mon",      "tuesday", "tue",       "wednesday", "wed",
+        "thursday", "thu",       "friday",   "fri",     "saturday",  "sat",       "sunday",
+        "sun"};
     return std::find(std::begin(mots), std::end(mots), minuscules(mot)) != std::end(mots);
 }
 
 // Spaces aside, a digit and nothing but digits, the signs of numbers, dates
 // and times, the euro sign and the words of mot_de_nombre.
 bool lu_comme_nombre(std::string_view texte) {
-    static constexpr std::string_view signes = ",.:/-%()";
+    static constexpr std::string_view signes = ",.:/-+%()";
     static constexpr std::string_view euro = "\xE2\x82\xAC";
     bool a_chiffre = false;
     std::size_t i = 0;
@@ -195,9 +200,12 @@ bool cellule_a_proteger(std::string_view texte) {
     if (texte.empty()) {
         return false;
     }
+    // Spaces in front are passed over: " +336" is read as a number too.
     static constexpr std::string_view debuts = "=+-@\"";
-    return debuts.find(texte.front()) != std::string_view::npos || booleen(texte) ||
-           lu_comme_nombre(texte);
+    const std::size_t premier = texte.find_first_not_of(' ');
+    return (premier != std::string_view::npos &&
+            debuts.find(texte[premier]) != std::string_view::npos) ||
+           booleen(texte) || lu_comme_nombre(texte);
 }
 
 std::string cellule_protegee(std::string_view texte) {
