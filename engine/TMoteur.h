@@ -34,7 +34,7 @@ public:
     void SpeedButton1Click();
     // Sorts Memo1 with the linguistic comparison.
     void trie_memo();
-    // Copies the whole of Memo2 to the clipboard.
+    // Copies the whole of Memo2, as it is now, to the clipboard.
     void Copierdanslepressepaier1Click();
     // The reset: empties the lists, the counters that span several runs.
     void SpeedButton_initialisationClick();

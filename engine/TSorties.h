@@ -39,7 +39,9 @@ public:
     virtual void Panel3_cache() = 0;
     virtual void Memo3_cache() = 0;
 
-    virtual void presse_papier(const std::string& texte) = 0;
+    // The final list on the clipboard, in two forms of the same lines: the
+    // plain text and an HTML table (text/html).
+    virtual void presse_papier(const std::string& texte, const std::string& html) = 0;
     // A plain message box with an OK button.
     virtual void message(const std::string& texte) = 0;
     // Remembers the folder in the last-directory file.

@@ -2,6 +2,7 @@
 // remember the folder and report.
 #include "engine/TMoteur.h"
 #include "engine/UTIL.h"
+#include "engine/presse_papier.h"
 #include "platform/comparaison.h"
 #include "platform/texte.h"
 
@@ -111,12 +112,7 @@ void TMoteur::trie_memo() {
 void TMoteur::Copierdanslepressepaier1Click() {
     const std::vector<std::string> lignes = sorties.Memo2_lignes();
     if (!lignes.empty()) {
-        std::string texte;
-        for (const std::string& ligne : lignes) {
-            texte += ligne;
-            texte += "\r\n";
-        }
-        sorties.presse_papier(texte);
+        sorties.presse_papier(texte_presse_papier(lignes), html_presse_papier(lignes));
     }
     sorties.Memo2_selectionne_tout();
 }

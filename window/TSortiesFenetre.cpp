@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 
 #include <chrono>
 #include <thread>
@@ -86,8 +87,13 @@ void TSortiesFenetre::Memo3_cache() {
     fenetre.Memo3->hide();
 }
 
-void TSortiesFenetre::presse_papier(const std::string& texte) {
-    QApplication::clipboard()->setText(QString::fromUtf8(texte));
+void TSortiesFenetre::presse_papier(const std::string& texte, const std::string& html) {
+    // Both forms in one offer: a spreadsheet that takes HTML gets the links,
+    // any other program the plain text.
+    auto* donnees = new QMimeData;
+    donnees->setText(QString::fromUtf8(texte));
+    donnees->setHtml(QString::fromUtf8(html));
+    QApplication::clipboard()->setMimeData(donnees);
 }
 
 void TSortiesFenetre::message(const std::string& texte) {

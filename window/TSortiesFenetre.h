@@ -32,7 +32,7 @@ public:
     void Panel3_cache() override;
     void Memo3_cache() override;
 
-    void presse_papier(const std::string& texte) override;
+    void presse_papier(const std::string& texte, const std::string& html) override;
     void message(const std::string& texte) override;
     void enregistre_dernier_rep(const std::string& rep) override;
     void pause(int millisecondes) override;

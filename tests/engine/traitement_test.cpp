@@ -265,6 +265,17 @@ TEST_F(Traitement, CopieDeMemo2) {
     sorties.memo2 = {"1\ta", "edite"};
     moteur.Copierdanslepressepaier1Click();
     EXPECT_EQ(sorties.presse_papiers.back(), "1\ta\r\nedite\r\n");
+    // Memo2 as the user left it: an edited name that a spreadsheet would read
+    // as a number is protected in the text and linked in the HTML.
+    sorties.memo2 = {"1\tC\t:\\\tvideos\t007\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)"};
+    moteur.Copierdanslepressepaier1Click();
+    EXPECT_EQ(
+        sorties.presse_papiers.back(),
+        "1\tC\t:\\\tvideos\t=\"007\"\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
+    ASSERT_EQ(sorties.presse_papiers_html.size(), sorties.presse_papiers.size());
+    EXPECT_NE(sorties.presse_papiers_html.back().find(
+                  "<a href=\"file:///videos/007.mkv\">C:\\videos\\007.mkv</a>"),
+              std::string::npos);
 }
 
 TEST_F(Traitement, Reinitialisation) {

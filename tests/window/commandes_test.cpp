@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,6 +189,11 @@ TEST(Commandes, RecopieMemo2AvecSesRetouches) {
 
     fenetre->SpeedButton3->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "un\r\ndeuxx\r\najout\r\n");
+    // The HTML form offered beside it holds the same edited lines, a row each.
+    const QString html = QApplication::clipboard()->mimeData()->html();
+    EXPECT_EQ(html.count("<tr>"), 3);
+    EXPECT_TRUE(html.contains(">deuxx</td></tr>")) << html.toStdString();
+    EXPECT_TRUE(html.contains(">ajout</td></tr>")) << html.toStdString();
     EXPECT_EQ(fenetre->Memo2->textCursor().selectedText().size(),
               fenetre->Memo2->toPlainText().size());
 
