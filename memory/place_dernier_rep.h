@@ -17,9 +17,10 @@ struct TPlaceDernierRep {
     std::string repli;
 };
 
-// The rule alone: `rep_etat` and `rep_personnel` are the user's state and
-// home folders (empty when unknown).
-TPlaceDernierRep place_dernier_rep(const std::string& rep_programme, bool programme_inscriptible,
+// The rule alone. `programme_installe`: the program folder exists and its
+// user cannot write it. `rep_etat` and `rep_personnel` are the user's state
+// and home folders (empty when unknown).
+TPlaceDernierRep place_dernier_rep(const std::string& rep_programme, bool programme_installe,
                                    const std::string& rep_etat, const std::string& rep_personnel);
 
 // The rule on this machine, for the program folder given.

@@ -17,6 +17,8 @@ namespace {
 
 TEST(TraiterDossier, LeDossierDeLaListeEstCeluiQuiEstTraite) {
     TArbre arbre;
+    arbre.dossier("a");
+    arbre.dossier("b");
     arbre.fichier("a/un.mkv", 20 << 20);
     arbre.fichier("b/deux.mkv", 20 << 20);
     TArbre programme;
