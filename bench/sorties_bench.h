@@ -42,6 +42,7 @@ public:
     void Label13_repeint() override {}
     void Label28(const std::string&) override {}
 
+    void affiche_rep_courant() override {}
     void Panel3_cache() override {}
     void Memo3_cache() override {}
 

@@ -35,6 +35,9 @@ public:
     virtual void Label13_repeint() = 0;
     virtual void Label28(const std::string& texte) = 0;
 
+    // affiche_rep_courant: Label1 and Label2 from the folder list.
+    virtual void affiche_rep_courant() = 0;
+
     // The finalising notice and the help panel.
     virtual void Panel3_cache() = 0;
     virtual void Memo3_cache() = 0;

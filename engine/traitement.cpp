@@ -4,9 +4,11 @@
 #include "engine/UTIL.h"
 #include "engine/presse_papier.h"
 #include "platform/comparaison.h"
+#include "platform/identite.h"
 #include "platform/texte.h"
 
 #include <algorithm>
+#include <optional>
 
 std::string formule_lien(int n) {
     const std::string k = std::to_string(n);
@@ -28,10 +30,21 @@ std::string message_resultat(const TEtatTraitement& etat, const std::string& edi
 namespace {
 
 // The folder of a run is refused when the list of processed folders holds it
-// already, whatever the case of its letters.
+// already. Two texts that both reach a folder on disk are the same folder
+// when they reach the same one: "/data/films" and "/data/Films" are two
+// folders here, a volume's folder seen through its own drive and through C:
+// is one. Otherwise the texts are compared whatever the case of their
+// letters.
 bool deja_traite(const std::vector<std::string>& traites, const std::string& rep) {
-    return std::any_of(traites.begin(), traites.end(),
-                       [&](const std::string& traite) { return egal_sans_casse(traite, rep); });
+    const std::optional<TIdentite> identite = identite_repertoire(rep);
+    return std::any_of(traites.begin(), traites.end(), [&](const std::string& traite) {
+        if (identite) {
+            if (const std::optional<TIdentite> autre = identite_repertoire(traite)) {
+                return *autre == *identite;
+            }
+        }
+        return egal_sans_casse(traite, rep);
+    });
 }
 
 // "*.mkv" -> ".MKV", "*.*" -> ".*"; a single character stays as it is.
@@ -49,6 +62,9 @@ void TMoteur::SpeedButton1Click() {
     sorties.Memo3_cache();
     etat.arret_demande = false;
 
+    // The folder checked, recorded and walked is the folder list's own: the
+    // caption may still show the folder before a change of drive or "Bureau".
+    sorties.affiche_rep_courant();
     const std::string rep = reglages.Label1();
     if (deja_traite(sorties.ListBox1_elements(), rep)) {
         sorties.message("le répertoire " + rep + "  a déjà été traité  ");

@@ -1,12 +1,15 @@
 #include "platform/comparaison.h"
 
+#include "platform/repli_casse.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 // The comparison runs in levels, each one deciding only when all earlier ones
 // tie:
-//   1. the characters without their accents and without letter case, hyphens
+//   1. the characters without their accents and without letter case (Unicode
+//      simple case folding), hyphens
 //      and apostrophes passed over: symbols, then invalid bytes, then digits,
 //      then Latin letters in alphabetical order, then the other letters;
 //   2. the accents, from the first character on (unaccented first);
@@ -25,12 +28,12 @@ constexpr std::uint32_t AUTRES_SYMBOLES = 0x000100;  // + code point
 constexpr std::uint32_t OCTETS_INVALIDES = 0x200000; // + byte
 constexpr std::uint32_t CHIFFRES = 0x300000;         // + value
 constexpr std::uint32_t LETTRES_LATINES = 0x400000;  // + 0 (a) to 25 (z), 26 (thorn)
-constexpr std::uint32_t AUTRES_LETTRES = 0x500000;   // + code point, small letter
+constexpr std::uint32_t AUTRES_LETTRES = 0x500000;   // + folded code point
 
 // Accent codes: the code point of the combining mark, so that a precomposed
 // "é" and "e" followed by U+0301 weigh the same. Two codes above every mark
 // tell apart ligatures ("œ" from "oe") and other forms of a character
-// ("ı", "ſ", fullwidth and superscript forms).
+// ("ı", fullwidth and superscript forms).
 constexpr std::uint16_t LIGATURE = 0xFFFE;
 constexpr std::uint16_t VARIANTE = 0xFFFF;
 constexpr int MARQUES_RETENUES = 4; // accents kept per character; later ones reach level 4 only
@@ -181,17 +184,6 @@ constexpr bool est_symbole(char32_t c) {
            entre(c, 0x1F000, 0x1FAFF) || entre(c, 0xE0000, 0xE007F) || c >= 0xF0000;
 }
 
-// Greek and Cyrillic capitals weigh as their small letter.
-constexpr char32_t petite_lettre(char32_t c) {
-    if (entre(c, 0x391, 0x3A9) || entre(c, 0x410, 0x42F)) {
-        return c + 0x20;
-    }
-    if (entre(c, 0x400, 0x40F)) {
-        return c + 0x50;
-    }
-    return c;
-}
-
 Poids poids_ascii(char32_t c) {
     if (entre(c, '0', '9')) {
         return base(chiffre(static_cast<int>(c - '0')));
@@ -212,6 +204,11 @@ Poids poids(char32_t c) {
     if ((c & OCTET_INVALIDE) != 0) {
         return base(OCTETS_INVALIDES + (c & 0xFF));
     }
+    // Every case form of a character weighs as its folded form ("Ǎ" as "ǎ",
+    // "Ά" as "ά", the Kelvin sign as "k"). Combining marks stay marks.
+    if (c >= 0x80 && !est_marque(c)) {
+        c = repli_casse(c);
+    }
     if (c < 0x80) {
         return poids_ascii(c);
     }
@@ -226,8 +223,6 @@ Poids poids(char32_t c) {
         return base(lettre('a'), VARIANTE);
     case 0xBA: // º
         return base(lettre('o'), VARIANTE);
-    case 0xB5: // micro sign, the Greek mu
-        return base(AUTRES_LETTRES + 0x3BC, VARIANTE);
     case 0xB9:
         return base(chiffre(1), VARIANTE);
     case 0xB2:
@@ -242,8 +237,6 @@ Poids poids(char32_t c) {
     case 0x21A: // Ț ț
     case 0x21B:
         return base(lettre('t'), 0x326);
-    case 0x1E9E: // capital sharp s
-        return {Poids::Sorte::base, lettre('s'), lettre('s'), LIGATURE};
     default:
         break;
     }
@@ -277,7 +270,7 @@ Poids poids(char32_t c) {
     if (est_symbole(c)) {
         return base(symbole(c));
     }
-    return base(AUTRES_LETTRES + petite_lettre(c));
+    return base(AUTRES_LETTRES + c);
 }
 
 constexpr bool suite(unsigned char o) {

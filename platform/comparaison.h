@@ -1,9 +1,9 @@
 #pragma once
 // Linguistic comparison of UTF-8 texts, the same on every machine whatever
-// locales it has: case ignored; hyphens and apostrophes passed over, deciding
-// only between otherwise equal texts; punctuation, blanks, TAB and other
-// symbols before digits, digits before letters; accents deciding only between
-// texts equal without them; accented Latin letters with their base letter.
+// locales it has: case ignored (Unicode simple case folding); hyphens and apostrophes passed over,
+// deciding only between otherwise equal texts; punctuation, blanks, TAB and other symbols before
+// digits, digits before letters; accents deciding only between texts equal without them; accented
+// Latin letters with their base letter.
 #include <string_view>
 
 // Negative, zero or positive as a sorts before, with or after b.

@@ -1,6 +1,8 @@
 #pragma once
 // What the process locale (LC_NUMERIC, as setlocale(LC_ALL, "") sets it)
 // says about numbers.
+#include <string>
 
-// The decimal separator: ',' under fr_FR.UTF-8, '.' under C or en_US.
-char separateur_decimal();
+// The decimal separator, whole: "," under fr_FR.UTF-8, "." under C or
+// en_US, the two bytes of U+066B under ps_AF.UTF-8.
+std::string separateur_decimal();

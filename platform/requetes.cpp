@@ -1,11 +1,11 @@
 #include "platform/requetes.h"
 
 #include "platform/chemins.h"
+#include "platform/dossiers_utilisateur.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,21 +26,6 @@ std::optional<struct stat> examine(const std::string& chemin) {
 bool est_dossier_hote(const std::string& hote) {
     struct stat st {};
     return stat(hote.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string dossier_personnel() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return home;
-    }
-    std::vector<char> tampon(16384);
-    passwd pw{};
-    passwd* trouve = nullptr;
-    if (getpwuid_r(getuid(), &pw, tampon.data(), tampon.size(), &trouve) == 0 && trouve &&
-        trouve->pw_dir != nullptr) {
-        return trouve->pw_dir;
-    }
-    return std::string();
 }
 
 bool blanc(char c) {
@@ -119,7 +104,7 @@ std::string chemin_programme() {
 }
 
 std::string rep_bureau() {
-    const std::string home = dossier_personnel();
+    const std::string home = dossier_personnel_hote();
     if (home.empty()) {
         return std::string();
     }

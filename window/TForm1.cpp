@@ -2,6 +2,7 @@
 
 #include "engine/UTIL.h"
 #include "memory/dernier_rep.h"
+#include "memory/place_dernier_rep.h"
 #include "platform/chemins.h"
 #include "platform/entier.h"
 #include "platform/requetes.h"
@@ -78,7 +79,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
     etat.rep_programme = rep_du_programme(chemin_programme_fichier);
-    etat.dernier_rep = premiere_ligne_lecture(etat.rep_programme, suffixe_dernier_rep);
+    place_memoire = place_dernier_rep(etat.rep_programme);
+    etat.dernier_rep = premiere_ligne_lecture(place_memoire.dossier, suffixe_dernier_rep);
     InitialiserExplorateur();
     Button1->setDefault(true);
     etat.nb_fichiers = 0;
@@ -113,8 +115,9 @@ void TForm1::FormCreate() {
 void TForm1::InitialiserExplorateur() {
     std::string depart = etat.dernier_rep;
     if (!repertoire_existe(depart)) {
-        depart = etat.rep_programme;
-        etat.dernier_rep = etat.rep_programme;
+        // The program folder, or the home folder for an installed program.
+        depart = place_memoire.repli;
+        etat.dernier_rep = place_memoire.repli;
     }
     if (!repertoire_existe(depart)) {
         affiche_message(this, QString::fromUtf8("Le répertoire spécifié n'existe pas : " + depart));

@@ -5,6 +5,7 @@
 // settings from the controls and shows what it writes.
 #include "engine/TEtatTraitement.h"
 #include "engine/TMoteur.h"
+#include "memory/place_dernier_rep.h"
 #include "window/TReglagesFenetre.h"
 #include "window/TSortiesFenetre.h"
 
@@ -45,6 +46,10 @@ public:
     ~TForm1() override;
 
     TEtatTraitement etat;
+    // Where ~korvex.rep lives and the start folder when nothing is
+    // remembered: beside the program, or the user's own folders for an
+    // installed program.
+    TPlaceDernierRep place_memoire;
 
     // Browsing column.
     TLabel* Label11;

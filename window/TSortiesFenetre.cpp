@@ -1,6 +1,6 @@
 #include "window/TSortiesFenetre.h"
 
-#include "memory/dernier_rep.h"
+#include "memory/place_dernier_rep.h"
 #include "window/TForm1.h"
 #include "window/TLabel.h"
 #include "window/TListBox.h"
@@ -79,6 +79,10 @@ void TSortiesFenetre::Label28(const std::string& texte) {
     fenetre.Label28->Caption(texte);
 }
 
+void TSortiesFenetre::affiche_rep_courant() {
+    fenetre.affiche_rep_courant();
+}
+
 void TSortiesFenetre::Panel3_cache() {
     fenetre.Panel3->hide();
 }
@@ -105,8 +109,8 @@ void TSortiesFenetre::message(const std::string& texte) {
 }
 
 void TSortiesFenetre::enregistre_dernier_rep(const std::string& rep) {
-    premiere_ligne_enregistre(fenetre.etat.rep_programme, suffixe_dernier_rep, rep,
-                              [] { QApplication::beep(); });
+    enregistre_dans_place(fenetre.place_memoire, fenetre.etat.rep_programme, rep,
+                          [] { QApplication::beep(); });
 }
 
 void TSortiesFenetre::pause(int millisecondes) {

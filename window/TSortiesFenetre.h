@@ -29,6 +29,7 @@ public:
     void Label13_repeint() override;
     void Label28(const std::string& texte) override;
 
+    void affiche_rep_courant() override;
     void Panel3_cache() override;
     void Memo3_cache() override;
 

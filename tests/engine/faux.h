@@ -50,6 +50,10 @@ struct TSortiesEnregistrees : TSorties {
     int nb_evenements = 0;
     bool panel3_cache = false;
     bool memo3_cache = false;
+    // The settings whose Label1 affiche_rep_courant refreshes from the
+    // folder list, as the window does.
+    TReglagesSimples* reglages = nullptr;
+    int nb_affiche_rep_courant = 0;
     // Runs inside the event pump, as a window handler would between two
     // entries of a walk.
     std::function<void()> pendant_evenements;
@@ -75,6 +79,12 @@ struct TSortiesEnregistrees : TSorties {
     void Label28(const std::string& t) override {
         label28 = t;
         labels28.push_back(t);
+    }
+    void affiche_rep_courant() override {
+        ++nb_affiche_rep_courant;
+        if (reglages != nullptr) {
+            reglages->label1 = reglages->rep;
+        }
     }
     void Panel3_cache() override { panel3_cache = true; }
     void Memo3_cache() override { memo3_cache = true; }

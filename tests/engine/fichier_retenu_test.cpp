@@ -96,6 +96,23 @@ TEST(FichierRetenu, GenreMasqueEtListes) {
     EXPECT_FALSE(fichier_retenu(fichier("VTS_01_1.VOB"), ".*", reglages));
 }
 
+// A doubled separator inside a list: the fields on both sides are still
+// read, and the field the collapse leaves over at the end is empty: the
+// extension "." for the excluded list, no name at all for the accepted one.
+TEST(FichierRetenu, ChampVideAuMilieuDUneListe) {
+    TReglagesSimples reglages;
+    reglages.exclues = "VOB,,IFO";
+    reglages.autorises = "a.VOB,,b.VOB";
+    const TCasFiltre cas[] = {
+        {fichier("film.vob"), false}, {fichier("menu.IFO"), false}, {fichier("fin."), false},
+        {fichier("a.VOB"), true},     {fichier("b.VOB"), true},     {fichier("c.VOB"), false},
+        {fichier("film.mkv"), true},  {fichier("README"), true},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(fichier_retenu(c.entree, ".*", reglages), c.retenu) << c.entree.nom;
+    }
+}
+
 TEST(FichierRetenu, ListeChangeeEntreDeuxEntreesPriseAussitot) {
     TReglagesSimples reglages;
     reglages.exclues = "MKV";

@@ -90,11 +90,11 @@ TEST_F(Parcours, LimiteAtteinteDansUnSousDossier) {
     arbre.fichier("A/2.mkv");
     arbre.fichier("A/3.mkv");
     arbre.fichier("b.mkv");
-    etat.nb_fichiers = nb_fichiers_maximum - 3;
+    etat.nb_fichiers = 1047;
     moteur._stocke_dans_memo(arbre.windows(), ".*", 1);
     // A (1048), 1.mkv (1049), 2.mkv (1050); then every level stops.
     EXPECT_EQ(noms(), (std::vector<std::string>{"A", "1.mkv", "2.mkv"}));
-    EXPECT_EQ(etat.nb_fichiers, nb_fichiers_maximum);
+    EXPECT_EQ(etat.nb_fichiers, 1050);
 
     // Once reached, a further walk handles no entry at all.
     const int entrees = etat.nb_entrees;

@@ -66,6 +66,17 @@ TEST_F(StockeLigne, TexteDeTailleAuxFrontieres) {
     EXPECT_EQ(texte_go(0), "0,0");
 }
 
+// A separator of several bytes is written whole: U+066B, the Arabic decimal
+// separator of ps_AF, is the two bytes D9 AB.
+TEST(TexteTaille, SeparateurDePlusieursOctets) {
+    TLocale pachto("ps_AF.UTF-8");
+    ASSERT_TRUE(pachto.ok) << "the ps_AF.UTF-8 locale must be installed (scripts/prepare)";
+    EXPECT_EQ(texte_taille(1572864000), "1\xD9\xAB"
+                                        "5 Go");
+    EXPECT_EQ(texte_go(0), "0\xD9\xAB"
+                           "0");
+}
+
 TEST_F(StockeLigne, NumerosDeCle) {
     reglages.limite = false;
     const std::pair<int, std::string> cas[] = {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -14,6 +15,7 @@ protected:
     Traitement() {
         reglages.rep = arbre.windows("videos");
         reglages.label1 = reglages.rep;
+        sorties.reglages = &reglages;
     }
     // What the catalogue gives for the folder of the tree: drive letter,
     // parent path, folder.
@@ -85,18 +87,142 @@ TEST_F(Traitement, DossierDejaTraiteRefuseSansEgardALaCasse) {
     moteur.SpeedButton1Click();
     const auto presse_papiers = sorties.presse_papiers.size();
     etat.arret_demande = true;
-    reglages.label1 = arbre.windows("VIDEOS");
+    // No folder of that name on disk: the texts are compared.
+    reglages.rep = arbre.windows("VIDEOS");
     moteur.SpeedButton1Click();
-    EXPECT_EQ(sorties.messages.back(),
-              "le répertoire " + reglages.label1 + "  a déjà été traité  ");
+    EXPECT_EQ(sorties.messages.back(), "le répertoire " + reglages.rep + "  a déjà été traité  ");
     EXPECT_FALSE(etat.arret_demande);
     EXPECT_EQ(sorties.listbox1.size(), 1u);
     EXPECT_EQ(sorties.presse_papiers.size(), presse_papiers);
 
     moteur.SpeedButton_initialisationClick();
-    reglages.label1 = reglages.rep;
+    reglages.rep = arbre.windows("videos");
     moteur.SpeedButton1Click();
     EXPECT_EQ(sorties.messages.back(), "   Les 1 résultats sont copiés dans le presse-papier\n\n");
+}
+
+// After a change of drive or "Bureau" the caption may still show the folder
+// before it: the run takes the folder list's folder for its check, its record
+// and its walk alike.
+TEST_F(Traitement, LeDossierVerifieEnregistreEtParcouruEstUnSeul) {
+    arbre.fichier("videos/a.mkv", 20 << 20);
+    arbre.fichier("autres/b.mkv", 20 << 20);
+    moteur.SpeedButton1Click();
+
+    reglages.rep = arbre.windows("autres"); // the caption still shows videos
+    moteur.SpeedButton1Click();
+    EXPECT_EQ(sorties.listbox1,
+              (std::vector<std::string>{arbre.windows("videos"), arbre.windows("autres")}));
+    ASSERT_EQ(sorties.memo2.size(), 2u);
+    EXPECT_NE(sorties.memo2[1].find("\tb\t.mkv"), std::string::npos);
+    EXPECT_EQ(sorties.reps_enregistres.back(), arbre.windows("autres"));
+
+    reglages.rep = arbre.windows("videos");
+    reglages.label1 = arbre.windows("nouveau"); // a caption left behind
+    moteur.SpeedButton1Click();
+    EXPECT_EQ(sorties.messages.back(),
+              "le répertoire " + arbre.windows("videos") + "  a déjà été traité  ");
+    EXPECT_EQ(sorties.listbox1.size(), 2u);
+    EXPECT_EQ(sorties.memo2.size(), 2u);
+}
+
+// Two texts that reach folders on disk are compared as folders: names that
+// differ by case alone are two folders here, a link and its target are one.
+// A folder that no longer exists is compared by its text.
+TEST_F(Traitement, MemeDossierSurLeDisque) {
+    arbre.fichier("videos/films/a.mkv", 20 << 20);
+    arbre.fichier("videos/Films/b.mkv", 20 << 20);
+    arbre.fichier("videos/parti/c.mkv", 20 << 20);
+    arbre.fichier("videos/PARTI2/d.mkv", 20 << 20);
+    std::filesystem::create_directory_symlink(arbre.racine / "videos/films", arbre.racine / "lien");
+    struct TCas {
+        std::string rep;
+        bool refuse;
+    };
+    const TCas cas[] = {
+        {"videos/films", false}, {"videos/Films", false}, {"lien", true},
+        {"videos/FILMS", true},  {"videos/parti", false}, {"videos/PARTI", true},
+    };
+    for (const TCas& c : cas) {
+        if (c.rep == "videos/PARTI") {
+            std::filesystem::remove_all(arbre.racine / "videos/parti");
+            std::filesystem::rename(arbre.racine / "videos/PARTI2", arbre.racine / "videos/PARTI");
+        }
+        const auto traites = sorties.listbox1.size();
+        reglages.rep = arbre.windows(c.rep);
+        moteur.SpeedButton1Click();
+        EXPECT_EQ(sorties.listbox1.size(), traites + (c.refuse ? 0 : 1)) << c.rep;
+        EXPECT_EQ(sorties.messages.back() ==
+                      "le répertoire " + arbre.windows(c.rep) + "  a déjà été traité  ",
+                  c.refuse)
+            << c.rep;
+    }
+}
+
+// nb_exclus and total_exclus_ko cover the run in hand only: each run that
+// passes the check starts them again from 0.
+TEST_F(Traitement, ExclusComptesRunParRun) {
+    arbre.fichier("videos/a.mkv", 20 << 20);
+    arbre.fichier("videos/p1.mkv", 5 << 20);
+    arbre.fichier("videos/p2.mkv", 4 << 20);
+    arbre.fichier("autres/b.mkv", 20 << 20);
+    arbre.fichier("autres/q.mkv", 3 << 20);
+    arbre.fichier("grands/c.mkv", 20 << 20);
+    const std::pair<std::string, std::string> cas[] = {
+        {"videos", "   Les 1 résultats sont copiés dans le presse-papier\n\n"
+                   "   2 fichiers exclus car inférieurs en taille à 10 Mo     \n\n"
+                   "     ce qui représente 9 Mo"},
+        {"autres", "   Les 2 résultats sont copiés dans le presse-papier\n\n"
+                   "   1 fichier exclu car inférieur en taille à 10 Mo     \n\n"
+                   "     ce qui représente 3 Mo"},
+        {"grands", "   Les 3 résultats sont copiés dans le presse-papier\n\n"},
+    };
+    for (const auto& [rep, message] : cas) {
+        reglages.rep = arbre.windows(rep);
+        moteur.SpeedButton1Click();
+        EXPECT_EQ(sorties.messages.back(), message) << rep;
+    }
+    EXPECT_EQ(etat.nb_exclus, 0);
+    EXPECT_EQ(etat.total_exclus_ko, 0);
+}
+
+// The sort of a run, with lines of an earlier run still in Memo1: the key
+// 1-100 (followed by its TAB or "_rep") before 1-1000, before 1-101; the
+// hyphen passed over, so that 10-200 comes between 1-020 and 1-021.
+TEST_F(Traitement, TriDesClesDansUnTraitement) {
+    arbre.dossier("videos/cent");
+    reglages.genre = 1;
+    reglages.limite = false;
+    reglages.recursif = 0;
+    etat.nb_fichiers = 99;
+    sorties.memo1 = {
+        "1-1000\t|E\t:\\\tx\tmille\t.mkv\t1 Mo",  "1-101\t|E\t:\\\tx\tcent_un\t.mkv\t1 Mo",
+        "10-200\t|E\t:\\x\\\ty\tdix\t.mkv\t1 Mo", "1-021\t|E\t:\\\tx\tvingt_et_un\t.mkv\t1 Mo",
+        "1-020\t|E\t:\\\tx\tvingt\t.mkv\t1 Mo",
+    };
+    moteur.SpeedButton1Click();
+    const std::vector<std::string> noms = {"vingt", "dix",   "vingt_et_un",
+                                           "cent",  "mille", "cent_un"};
+    ASSERT_EQ(sorties.memo2.size(), noms.size());
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        EXPECT_NE(sorties.memo2[i].find("\t" + noms[i] + "\t"), std::string::npos)
+            << i << ": " << sorties.memo2[i];
+        EXPECT_EQ(sorties.memo2[i].substr(0, 2), std::to_string(i + 1) + "\t");
+    }
+}
+
+// A numbered line keeps the whole text after the marker, however long: the
+// end of the name and the size text are not lost.
+TEST_F(Traitement, LigneDePlusDe255CaracteresGardeeEntiere) {
+    const std::string nom(250, 'n');
+    arbre.fichier("videos/" + nom + ".mkv", 20 << 20);
+    moteur.SpeedButton1Click();
+    ASSERT_EQ(sorties.memo2.size(), 1u);
+    const std::string attendu = "1\t" + colonnes_de("videos") + "\t" + nom +
+                                "\t.mkv\t20 Mo\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)";
+    EXPECT_GT(attendu.size(), 255u + 2 + 38);
+    EXPECT_EQ(sorties.memo2[0], attendu);
+    EXPECT_EQ(sorties.presse_papiers.back(), attendu + "\r\n");
 }
 
 TEST_F(Traitement, ArretPendantLePremierDeDeuxMasques) {

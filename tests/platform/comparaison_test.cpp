@@ -278,3 +278,50 @@ TEST(EgalSansCasse, SeulLaCasseEstLaissee) {
     EXPECT_FALSE(egal_sans_casse("C:\\co-op", "C:\\coop"));
     EXPECT_FALSE(egal_sans_casse("C:\\a", "C:\\a "));
 }
+
+// Letter case is left aside by Unicode's simple case folding, in every
+// script, and nothing else is: accents, dotless i and the like still count.
+TEST(EgalSansCasse, RepliDeCasseUnicode) {
+    const std::pair<const char*, const char*> memes[] = {
+        {"Ά", "ά"},     // Greek with tonos
+        {"Ǎ", "ǎ"},     // Latin Extended-B
+        {"Ǆ", "ǆ"},     // a digraph, its three case forms
+        {"ǅ", "ǆ"},     //
+        {"Ḁ", "ḁ"},     // Latin Extended Additional
+        {"Ա", "ա"},     // Armenian
+        {"Ა", "ა"},   // Georgian Mtavruli
+        {"Ꭰ", "ꭰ"},   // Cherokee, folded to its capitals
+        {"Ⅻ", "ⅻ"},     // Roman numerals
+        {"Ⓐ", "ⓐ"},     // circled letters
+        {"𐐀", "𐐨"},     // Deseret, beyond the basic plane
+        {"K", "k"},     // the Kelvin sign
+        {"Ω", "ω"},     // the ohm sign
+        {"ẞ", "ß"},     // capital sharp s
+        {"µ", "μ"},     // the micro sign, a mu
+        {"ſ", "s"},     // long s
+        {"ЀЉЯ", "ѐљя"}, // Cyrillic
+    };
+    for (const auto& [a, b] : memes) {
+        EXPECT_TRUE(egal_sans_casse(a, b)) << a << " " << b;
+        EXPECT_TRUE(egal_sans_casse(b, a)) << a << " " << b;
+        // Equal without case, yet two texts: the order between them is fixed.
+        EXPECT_EQ(signe(compare_linguistique(a, b)), -signe(compare_linguistique(b, a)));
+        EXPECT_NE(compare_linguistique(a, b), 0) << a << " " << b;
+    }
+    const std::pair<const char*, const char*> autres[] = {
+        {"ά", "α"}, // the accent still counts
+        {"ı", "i"}, // dotless i has no simple folding
+        {"İ", "i"}, // nor the dotted capital I
+        {"Ǎ", "a"},
+    };
+    for (const auto& [a, b] : autres) {
+        EXPECT_FALSE(egal_sans_casse(a, b)) << a << " " << b;
+    }
+}
+
+// The sort too ignores the case of every script: the next character decides.
+INSTANTIATE_TEST_SUITE_P(
+    CasseUnicode, OrdreDePaires,
+    ::testing::Values(Paire{"ǎb", "Ǎc", "Latin Extended-B"}, Paire{"Ǎb", "ǎc", "Latin Extended-B"},
+                      Paire{"άb", "Άc", "Greek with tonos"}, Paire{"Άb", "άc", "Greek with tonos"},
+                      Paire{"𐐨b", "𐐀c", "Deseret"}, Paire{"Kb", "kc", "the Kelvin sign"}));

@@ -18,17 +18,22 @@ protected:
 TEST_F(LocaleNumerique, SeparatorFollowsTheCurrentLocale) {
     ASSERT_NE(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"), nullptr)
         << "the fr_FR.UTF-8 locale must be installed (scripts/prepare does it)";
-    EXPECT_EQ(separateur_decimal(), ',');
+    EXPECT_EQ(separateur_decimal(), ",");
 
     ASSERT_NE(std::setlocale(LC_NUMERIC, "C"), nullptr);
-    EXPECT_EQ(separateur_decimal(), '.');
+    EXPECT_EQ(separateur_decimal(), ".");
 
     ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
-    EXPECT_EQ(separateur_decimal(), '.');
+    EXPECT_EQ(separateur_decimal(), ".");
+
+    // Several bytes, all kept: U+066B.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "ps_AF.UTF-8"), nullptr)
+        << "the ps_AF.UTF-8 locale must be installed (scripts/prepare does it)";
+    EXPECT_EQ(separateur_decimal(), "\xD9\xAB");
 
     // Read again at each call: a change of locale shows at once.
     ASSERT_NE(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"), nullptr);
-    EXPECT_EQ(separateur_decimal(), ',');
+    EXPECT_EQ(separateur_decimal(), ",");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/requetes.h"
+#include "variable_environnement.h"
 
 #include "dossier_temporaire.h"
 #include "platform/chemins.h"
@@ -58,35 +59,6 @@ TEST(CheminProgramme, IsThisTestProgramAsWindowsText) {
     EXPECT_TRUE(fichier_existe(chemin));
     EXPECT_EQ(chemin.find('/'), std::string::npos);
 }
-
-// Sets an environment variable for the test's life, then puts back what was
-// there.
-class TVariable {
-public:
-    TVariable(const char* nom, const std::optional<std::string>& valeur) : nom(nom) {
-        if (const char* avant = std::getenv(nom)) {
-            precedente = avant;
-        }
-        if (valeur) {
-            setenv(nom, valeur->c_str(), 1);
-        } else {
-            unsetenv(nom);
-        }
-    }
-    ~TVariable() {
-        if (precedente) {
-            setenv(nom, precedente->c_str(), 1);
-        } else {
-            unsetenv(nom);
-        }
-    }
-    TVariable(const TVariable&) = delete;
-    TVariable& operator=(const TVariable&) = delete;
-
-private:
-    const char* nom;
-    std::optional<std::string> precedente;
-};
 
 TEST(RepBureau, FollowsTheXdgUserDirsRules) {
     enum class Config { absente, hote, relative };

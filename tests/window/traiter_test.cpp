@@ -55,7 +55,7 @@ TEST(Traiter, RunCompletDepuisLaFenetre) {
 
     // Parent path of "videos": the tree's folder after its drive letter.
     const std::string parent = arbre.windows().substr(1) + "\\";
-    const std::string virgule(1, separateur_decimal());
+    const std::string virgule = separateur_decimal();
     const std::vector<std::string> attendu = {
         "1\tC\t" + parent + "\tvideos\tfilms\t\t0 Ko\t" + formule(1),
         "2\tC\t" + parent + "\tvideos\ttrailer\t.mp4\t26 Mo\t" + formule(2),

@@ -1,0 +1,129 @@
+#include "memory/dernier_rep.h"
+#include "memory/place_dernier_rep.h"
+#include "platform/chemins.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The rule: beside a program whose folder can be written, as designed; in
+// the user's state folder for an installed one, whose browser then falls back
+// to the home folder.
+TEST(PlaceDernierRep, Regle) {
+    struct TCas {
+        const char* programme;
+        bool installe;
+        const char* etat;
+        const char* personnel;
+        const char* dossier;
+        const char* repli;
+    };
+    const TCas cas[] = {
+        {"C:\\src\\build\\release", false, "C:\\home\\ana\\.local\\state\\korvex", "C:\\home\\ana",
+         "C:\\src\\build\\release", "C:\\src\\build\\release"},
+        {"C:\\usr\\bin", true, "C:\\home\\ana\\.local\\state\\korvex", "C:\\home\\ana",
+         "C:\\home\\ana\\.local\\state\\korvex", "C:\\home\\ana"},
+        {"C:\\", false, "C:\\home\\ana\\.local\\state\\korvex", "C:\\home\\ana", "C:\\", "C:\\"},
+        // No home folder at all: the designed place is the only one left.
+        {"C:\\usr\\bin", true, "", "", "C:\\usr\\bin", "C:\\usr\\bin"},
+        {"C:\\usr\\bin", true, "C:\\var\\etat\\korvex", "", "C:\\var\\etat\\korvex",
+         "C:\\usr\\bin"},
+    };
+    for (const TCas& c : cas) {
+        const TPlaceDernierRep place =
+            place_dernier_rep(c.programme, c.installe, c.etat, c.personnel);
+        EXPECT_EQ(place.dossier, c.dossier) << c.programme << " " << c.installe;
+        EXPECT_EQ(place.repli, c.repli) << c.programme << " " << c.installe;
+    }
+}
+
+class PlaceSurLaMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hote = fs::temp_directory_path() / ("korvex-place-" + std::to_string(getpid()));
+        fs::remove_all(hote);
+        fs::create_directories(hote / "programme");
+        fs::create_directories(hote / "maison");
+        setenv("XDG_STATE_HOME", (hote / "etat").c_str(), 1);
+        setenv("HOME", (hote / "maison").c_str(), 1);
+    }
+    void TearDown() override {
+        fs::permissions(hote / "programme", fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(hote);
+        restaure("XDG_STATE_HOME", xdg_avant);
+        restaure("HOME", home_avant);
+    }
+    static std::optional<std::string> lit(const char* nom) {
+        const char* v = std::getenv(nom);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void restaure(const char* nom, const std::optional<std::string>& v) {
+        if (v) {
+            setenv(nom, v->c_str(), 1);
+        } else {
+            unsetenv(nom);
+        }
+    }
+    std::string windows(const std::string& relatif) const {
+        return chemin_windows((hote / relatif).string());
+    }
+
+    std::optional<std::string> xdg_avant = lit("XDG_STATE_HOME");
+    std::optional<std::string> home_avant = lit("HOME");
+    fs::path hote;
+};
+
+TEST_F(PlaceSurLaMachine, ProgrammeDansUnDossierInscriptibleOuAbsent) {
+    for (const char* programme : {"programme", "absent/bin"}) {
+        const TPlaceDernierRep place = place_dernier_rep(windows(programme));
+        EXPECT_EQ(place.dossier, windows(programme)) << programme;
+        EXPECT_EQ(place.repli, windows(programme)) << programme;
+    }
+}
+
+// A program folder its user cannot write. Root may write any folder: for
+// root, the package test runs the installed program as another user.
+TEST_F(PlaceSurLaMachine, ProgrammeInstalleLitDansLeDossierDEtat) {
+    fs::permissions(hote / "programme",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write a folder without write permission";
+    }
+    const TPlaceDernierRep place = place_dernier_rep(windows("programme"));
+    EXPECT_EQ(place.dossier, windows("etat/korvex"));
+    EXPECT_EQ(place.repli, windows("maison"));
+}
+
+// The state folder is made at the first store, and the file read back from
+// there.
+TEST_F(PlaceSurLaMachine, PremierEnregistrementDansLeDossierDEtat) {
+    const TPlaceDernierRep place = {windows("etat/korvex"), windows("maison")};
+    int bips = 0;
+    enregistre_dans_place(place, windows("programme"), "C:\\films", [&] { ++bips; });
+    EXPECT_EQ(bips, 0);
+    std::ifstream fichier(hote / "etat/korvex/~korvex.rep", std::ios::binary);
+    const std::string contenu{std::istreambuf_iterator<char>(fichier), {}};
+    EXPECT_EQ(contenu, "C:\\films\r\n");
+    EXPECT_EQ(premiere_ligne_lecture(place.dossier, suffixe_dernier_rep), "C:\\films");
+    EXPECT_FALSE(fs::exists(hote / "programme/~korvex.rep"));
+
+    // A state folder that cannot be made: the store fails with its beep.
+    std::ofstream(hote / "bloque");
+    enregistre_dans_place({windows("bloque/korvex"), windows("maison")}, windows("programme"),
+                          "C:\\x", [&] { ++bips; });
+    EXPECT_EQ(bips, 1);
+}
+
+} // namespace
