@@ -160,7 +160,7 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     std::string nom_hote = nom_vers_hote(entree.nom);
     const int fd_parent = parent.enumeration.donnees->fd;
     int fd = openat(fd_parent, nom_hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs()) {
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs(0)) {
         // Out of descriptors: the folders above give theirs back, to open
         // again on the way up.
         fd = openat(fd_parent, nom_hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -188,11 +188,14 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     return true;
 }
 
-bool TDescente::rend_descripteurs() {
+bool TDescente::rend_descripteurs(std::size_t epargne) {
     bool rendu = false;
     // Neither the starting folder, from which any other opens again, nor the
-    // folder being walked.
+    // folder being walked, nor the one `epargne`.
     for (std::size_t i = 1; i + 1 < niveaux.size(); ++i) {
+        if (i == epargne) {
+            continue;
+        }
         TEnumeration::TDonnees& d = *niveaux[i].enumeration.donnees;
         if (d.fd >= 0) {
             close(d.fd);
@@ -221,7 +224,16 @@ void TDescente::reprend_descripteur(std::size_t indice, int fd_enfant) {
     const TIdentite& identite = niveaux[indice].identite;
     // Only a folder, so the descriptor serves the *at calls and nothing else.
     constexpr int drapeaux = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    int fd = fd_enfant >= 0 ? openat(fd_enfant, "..", drapeaux) : -1;
+    // Out of descriptors, the other levels give theirs back first.
+    std::size_t base = 0;
+    const auto ouvre = [this, &base](int depuis, const char* nom) {
+        int fd = openat(depuis, nom, drapeaux);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs(base)) {
+            fd = openat(depuis, nom, drapeaux);
+        }
+        return fd;
+    };
+    int fd = fd_enfant >= 0 ? ouvre(fd_enfant, "..") : -1;
     if (!a_l_identite(fd, identite)) {
         // Not its parent on the host: the sub-folder was entered through a
         // link. Down again by the names, a piece shorter than PATH_MAX at a
@@ -229,7 +241,7 @@ void TDescente::reprend_descripteur(std::size_t indice, int fd_enfant) {
         if (fd >= 0) {
             close(fd);
         }
-        std::size_t base = indice;
+        base = indice;
         while (niveaux[base].enumeration.donnees->fd < 0) {
             --base;
         }
@@ -240,7 +252,7 @@ void TDescente::reprend_descripteur(std::size_t indice, int fd_enfant) {
             relatif += nom;
             if (k == indice || relatif.size() + 1 + niveaux[k + 1].nom_hote.size() >= PATH_MAX) {
                 const int depuis = fd >= 0 ? fd : niveaux[base].enumeration.donnees->fd;
-                const int suivant = openat(depuis, relatif.c_str(), drapeaux);
+                const int suivant = ouvre(depuis, relatif.c_str());
                 if (fd >= 0) {
                     close(fd);
                 }

@@ -45,7 +45,7 @@ public:
     struct TNiveau;
 
 private:
-    bool rend_descripteurs();
+    bool rend_descripteurs(std::size_t epargne);
     void reprend_descripteur(std::size_t indice, int fd_enfant);
 
     std::vector<TNiveau> niveaux;
