@@ -40,9 +40,6 @@ public:
     void SpeedButton_initialisationClick();
 
 private:
-    void parcourt(TEnumeration& enumeration, const std::string& dossier, const std::string& masque,
-                  int niveau, std::vector<TIdentite>& chemin);
-
     TEtatTraitement& etat;
     TReglages& reglages;
     TSorties& sorties;
