@@ -33,8 +33,9 @@ int largeur_legende(const QWidget* controle) {
     if (auto* bouton = qobject_cast<const QAbstractButton*>(controle))
         return bouton->text().isEmpty() ? 0
                                         : largeur_texte(bouton, bouton->text()) + 2 * marge_bouton;
+    // A group's caption, followed by a space as the style sizes it.
     if (auto* groupe = qobject_cast<const QGroupBox*>(controle))
-        return groupe->title().isEmpty() ? 0 : groupe->minimumSizeHint().width();
+        return groupe->title().isEmpty() ? 0 : largeur_texte(groupe, groupe->title() + ' ');
     if (auto* panel = qobject_cast<const TPanel*>(controle))
         return largeur_texte(panel, panel->Caption()) + 2 * panel->frameWidth();
     return 0;

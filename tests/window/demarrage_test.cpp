@@ -371,6 +371,11 @@ TEST(Demarrage, ItemsDesGroupesRadio) {
             option.subControls |= QStyle::SC_GroupBoxLabel;
         const QRect dedans = c.groupe->style()->subControlRect(
             QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, c.groupe);
+        if (!option.text.isEmpty()) {
+            const QRect titre = c.groupe->style()->subControlRect(
+                QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, c.groupe);
+            EXPECT_TRUE(c.groupe->rect().contains(titre)) << titre.x() << "+" << titre.width();
+        }
         ASSERT_EQ(c.groupe->nombre_items(), static_cast<int>(c.items.size()));
         for (int i = 0; i < c.groupe->nombre_items(); ++i) {
             QRadioButton* item = c.groupe->bouton(i);
