@@ -137,6 +137,8 @@ TEST(Ecran, TabulationMontreLeControle) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         SCOPED_TRACE(focus->objectName().toStdString());
+        // A control, never a scroll bar.
+        EXPECT_TRUE(f.defilement->widget()->isAncestorOf(focus));
         const QRect vu = f.vu(focus);
         EXPECT_TRUE(f.vue()->rect().intersects(vu));
         const QRect curseur = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
