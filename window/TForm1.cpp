@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -56,7 +57,8 @@ TForm1::TForm1() : TForm1(chemin_programme()) {}
 TForm1::TForm1(const std::string& chemin_programme_fichier)
     : QWidget(nullptr), chemin_programme_fichier(chemin_programme_fichier), reglages(*this),
       sorties(*this), moteur(etat, reglages, sorties),
-      taille_reference(largeur_fenetre, hauteur_fenetre) {
+      taille_reference(largeur_fenetre, hauteur_fenetre),
+      taille_ouverture(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();
     substitue_polices();
     setObjectName("Form1");
@@ -87,11 +89,16 @@ void TForm1::FormCreate() {
     Memo1->setFont(police_courier(11));
     Memo1->vide();
     DirectoryListBox1MouseMove();
-    QScreen* ecran = QGuiApplication::primaryScreen();
-    if (ecran != nullptr)
-        move(ecran->geometry().topLeft() + position_centree(ecran->geometry().size(),
-                                                            {largeur_fenetre, hauteur_fenetre},
-                                                            {gauche_fenetre, haut_fenetre}));
+    // Screens and windows are measured in the window's own pixels, which
+    // a scaled display makes larger than the screen's.
+    if (QScreen* ecran = QGuiApplication::primaryScreen(); ecran != nullptr) {
+        const QRect place =
+            place_fenetre(ecran->geometry(), ecran->availableGeometry(),
+                          {largeur_fenetre, hauteur_fenetre}, {gauche_fenetre, haut_fenetre});
+        taille_ouverture = place.size();
+        resize(taille_ouverture);
+        move(place.topLeft());
+    }
     ListBox1->vide();
     etat.arret_demande = false;
     Memo3->setGeometry(Label28->x(), Memo1->y() + 10, 402, 475);
@@ -153,7 +160,10 @@ void TForm1::FilterComboBox1Change() {
 }
 
 void TForm1::SpeedButton1Click() {
-    protege([this] { moteur.SpeedButton1Click(); });
+    // Once the program is to end, no new run starts.
+    if (fin_demandee_)
+        return;
+    marche([this] { moteur.SpeedButton1Click(); });
 }
 
 void TForm1::affiche_exception(const std::exception_ptr& erreur) {
@@ -185,6 +195,8 @@ void TForm1::lie_evenements() {
     connect(FileListBox1, &TFileListBox::OnDblClick, this,
             [this] { protege([this] { FileListBox1DblClick(); }); });
     FileEdit->installEventFilter(this);
+    for (QPushButton* bouton : {Button1, Button4, Button5, Button6})
+        bouton->installEventFilter(this);
 
     auto clic = [this](QAbstractButton* bouton, void (TForm1::*gestionnaire)()) {
         connect(bouton, &QAbstractButton::clicked, this, [this, gestionnaire] {
@@ -210,10 +222,13 @@ void TForm1::lie_evenements() {
 
 void TForm1::resizeEvent(QResizeEvent* evenement) {
     QWidget::resizeEvent(evenement);
-    // Controls anchored to the bottom or right edge keep their distance to
-    // it; the folder list shows a whole number of items.
-    int plus_large = width() - taille_reference.width();
-    int plus_haut = height() - taille_reference.height();
+    defilement->setGeometry(rect());
+}
+
+void TForm1::ancre_controles() {
+    // The folder list shows a whole number of items.
+    int plus_large = client->width() - taille_reference.width();
+    int plus_haut = client->height() - taille_reference.height();
     int bordure = 2 * DirectoryListBox1->frameWidth();
     int elements = std::max((548 - bordure + plus_haut) / TDirectoryListBox::hauteur_element, 1);
     DirectoryListBox1->setGeometry(4, 192, 221,
@@ -243,5 +258,6 @@ void TForm1::ajuste_cadre() {
     // The controls were placed for the client area that the designed outer
     // size leaves: that area is where they keep their designed places.
     taille_reference = QSize(largeur_fenetre - cadre.width(), hauteur_fenetre - cadre.height());
-    resize(taille_reference);
+    client->setMinimumSize(taille_reference);
+    resize(taille_ouverture - cadre);
 }

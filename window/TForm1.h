@@ -18,6 +18,7 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class TDirectoryListBox;
 class TDriveComboBox;
@@ -162,13 +163,30 @@ private:
     void cree_colonne_resultats();
     void cree_bandeau();
     void fixe_ordre_tabulation();
+    void ajuste_legendes();
     void lie_evenements();
     void ajuste_cadre();
+    // Controls anchored to the right or bottom edge keep their distance to
+    // it once the client area is larger than designed.
+    void ancre_controles();
     // A control of the window holds the keyboard focus.
     bool controle_a_le_focus() const;
     // Enter that no control used itself: the focused push button, or the
     // default button Valider.
     void entree_bouton_par_defaut();
+
+    // Runs a walk that lets the window's events run between its entries. A
+    // quit asked meanwhile ends the program once the outermost walk has
+    // returned: until then the window stays on screen.
+    template <class F> void marche(F&& travail) {
+        ++marches_en_cours;
+        protege(travail);
+        if (--marches_en_cours == 0 && fin_demandee_)
+            demande_fin();
+    }
+    // Asks the application to end: the window closes and the event loop
+    // ends when it takes the request.
+    void demande_fin();
 
     // Runs a handler's work so that no exception reaches the event loop.
     template <class F> void protege(F&& travail) {
@@ -183,11 +201,21 @@ private:
     TReglagesFenetre reglages;
     TSortiesFenetre sorties;
     TMoteur moteur;
+    // The client area scrolls where the screen is smaller than the window:
+    // the controls live in `client`, never smaller than designed, inside
+    // the scroll area `defilement` that fills the window.
+    QScrollArea* defilement = nullptr;
+    QWidget* client = nullptr;
     // The client size against which the anchored controls keep their
-    // distances to the right and bottom edges.
+    // distances to the right and bottom edges: the designed one.
     QSize taille_reference;
+    // The outer size the window opens with: the designed one, or less on a
+    // small screen.
+    QSize taille_ouverture;
     bool cadre_ajuste = false;
     bool fin_demandee_ = false;
+    // Walks under way, nested in one another's event processing.
+    int marches_en_cours = 0;
     // Enter was pressed in the mask box, which has kept the focus since:
     // only the release of such a key applies the mask. The Enter that
     // dismisses Valider's error box is released in the mask box too, and

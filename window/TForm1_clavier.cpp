@@ -24,6 +24,14 @@ bool entree_seule(const QKeyEvent* touche) {
 } // namespace
 
 bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
+    // A push button runs on Enter alone: Qt's default button would also
+    // take Enter with Shift, Ctrl or Alt held.
+    if (evenement->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(objet) != nullptr) {
+        auto* touche = static_cast<QKeyEvent*>(evenement);
+        if ((touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) &&
+            !entree_seule(touche))
+            return true;
+    }
     if (objet == FileEdit) {
         switch (evenement->type()) {
         case QEvent::KeyPress: {
@@ -91,8 +99,13 @@ void TForm1::entree_bouton_par_defaut() {
 
 void TForm1::closeEvent(QCloseEvent* evenement) {
     // Closing the window is quitting: a walk in progress stops after the
-    // entry in hand and its run ends without waiting on the user.
+    // entry in hand and its run ends without waiting on the user, the
+    // window on screen until then.
     etat.arret_demande = true;
     fin_demandee_ = true;
+    if (marches_en_cours > 0) {
+        evenement->ignore();
+        return;
+    }
     QWidget::closeEvent(evenement);
 }

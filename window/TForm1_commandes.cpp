@@ -41,11 +41,18 @@ void TForm1::SpeedButton_initialisationClick() {
 void TForm1::SpeedButton2Click() {
     etat.arret_demande = true;
     fin_demandee_ = true;
-    // When idle the event loop ends at once. During a run this is the
-    // processing of events between two entries: the loop of the program
-    // is told to end, so it ends as soon as the run has returned to it,
-    // and a run's message box meanwhile does not wait.
-    QCoreApplication::quit();
+    // When idle the program ends at once. During a run this is the
+    // processing of events between two entries: the request waits until
+    // the run has returned, the window on screen meanwhile, and the run's
+    // message box does not wait for the user.
+    if (marches_en_cours == 0)
+        demande_fin();
+}
+
+void TForm1::demande_fin() {
+    // Taken by the event loop once the handler in progress has returned.
+    QMetaObject::invokeMethod(
+        this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
 }
 
 void TForm1::Button6Click() {
@@ -68,9 +75,10 @@ void TForm1::FileListBox1DblClick() {}
 void TForm1::DirectoryListBox1KeyDown(QKeyEvent* evenement) {
     // Only the first key-down of the Ctrl key itself starts a walk: a held
     // key repeats its key-down, and Ctrl is also held for shortcuts.
-    if (evenement->key() != Qt::Key_Control || evenement->isAutoRepeat())
+    if (evenement->key() != Qt::Key_Control || evenement->isAutoRepeat() || fin_demandee_)
         return;
-    moteur._stocke_dans_memo(DirectoryListBox1->Directory(), texte(FileEdit), 0);
+    marche(
+        [this] { moteur._stocke_dans_memo(DirectoryListBox1->Directory(), texte(FileEdit), 0); });
 }
 
 void TForm1::FileEditKeyUp(QKeyEvent* evenement) {

@@ -2,6 +2,62 @@
 
 #include <QScrollBar>
 #include <QStringList>
+#include <QTextBlock>
+
+namespace {
+
+// A line break inside a line splits it into several blocks on screen: the
+// blocks after the first one carry the break that they stand for, so that
+// the line reads back whole.
+enum TCoupure : int { sans_coupure = -1, saut_lf = 1, retour_cr, retour_crlf, paragraphe };
+
+// The breaks of a line, in order, as the text box splits it into blocks.
+std::vector<TCoupure> coupures(const QString& ligne) {
+    std::vector<TCoupure> resultat;
+    for (qsizetype i = 0; i < ligne.size(); ++i) {
+        const QChar c = ligne[i];
+        if (c == u'\r' && i + 1 < ligne.size() && ligne[i + 1] == u'\n') {
+            resultat.push_back(retour_crlf);
+            ++i;
+        } else if (c == u'\r') {
+            resultat.push_back(retour_cr);
+        } else if (c == u'\n') {
+            resultat.push_back(saut_lf);
+        } else if (c == QChar::ParagraphSeparator) {
+            resultat.push_back(paragraphe);
+        }
+    }
+    return resultat;
+}
+
+QString texte_coupure(int coupure) {
+    switch (coupure) {
+    case saut_lf:
+        return QStringLiteral("\n");
+    case retour_cr:
+        return QStringLiteral("\r");
+    case retour_crlf:
+        return QStringLiteral("\r\n");
+    case paragraphe:
+        return QString(QChar::ParagraphSeparator);
+    default:
+        return {};
+    }
+}
+
+// Marks the blocks from `bloc` on with the breaks of the line they show;
+// gives the block after them.
+QTextBlock marque(QTextBlock bloc, const QString& ligne) {
+    bloc.setUserState(sans_coupure);
+    bloc = bloc.next();
+    for (TCoupure coupure : coupures(ligne)) {
+        bloc.setUserState(coupure);
+        bloc = bloc.next();
+    }
+    return bloc;
+}
+
+} // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -24,7 +80,12 @@ template <class F> void TMemo::ecrit(F&& changement) {
 void TMemo::ajoute(const std::string& ligne) {
     ecrit([&] {
         copie.push_back(ligne);
-        appendPlainText(QString::fromUtf8(ligne));
+        const QString texte = QString::fromUtf8(ligne);
+        appendPlainText(texte);
+        QTextBlock bloc = document()->lastBlock();
+        for (std::size_t i = coupures(texte).size(); i > 0; --i)
+            bloc = bloc.previous();
+        marque(bloc, texte);
     });
 }
 
@@ -36,6 +97,9 @@ void TMemo::remplace(const std::vector<std::string>& lignes) {
         for (const std::string& ligne : lignes)
             textes.append(QString::fromUtf8(ligne));
         setPlainText(textes.join(QChar('\n')));
+        QTextBlock bloc = document()->firstBlock();
+        for (const QString& texte : textes)
+            bloc = marque(bloc, texte);
     });
 }
 
@@ -54,11 +118,17 @@ void TMemo::selectionne_tout() {
 std::vector<std::string> TMemo::lignes() const {
     if (!edite_par_utilisateur)
         return copie;
+    // The characters of the blocks as they stand: no conversion of the
+    // plain-text export (no-break spaces and line separators stay).
     std::vector<std::string> resultat;
-    QString texte = toPlainText();
-    if (texte.isEmpty())
+    if (document()->isEmpty())
         return resultat;
-    for (const QString& ligne : texte.split(QChar('\n')))
-        resultat.push_back(ligne.toStdString());
+    for (QTextBlock bloc = document()->firstBlock(); bloc.isValid(); bloc = bloc.next()) {
+        const QString coupure = texte_coupure(bloc.userState());
+        if (!coupure.isEmpty() && !resultat.empty())
+            resultat.back() += (coupure + bloc.text()).toStdString();
+        else
+            resultat.push_back(bloc.text().toStdString());
+    }
     return resultat;
 }

@@ -2,7 +2,8 @@
 // A multi-line text box whose lines the program reads back exactly as it
 // wrote them: it keeps a copy of the bytes of every line (names need not be
 // valid UTF-8, and a name may even hold a line break), and hands out the
-// text on screen only once the user has edited it.
+// text on screen only once the user has edited it: its characters as they
+// stand, a line that a break inside it splits on screen read back whole.
 #include <QPlainTextEdit>
 
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), groupe(new QButtonGroup(this)) {
@@ -48,10 +50,15 @@ void TRadioGroup::resizeEvent(QResizeEvent* evenement) {
 void TRadioGroup::place_boutons() {
     if (boutons.empty())
         return;
-    // The items share the height below the caption evenly, as in a column.
-    int haut = title().isEmpty() ? 4 : fontMetrics().height();
-    int disponible = height() - haut - 4;
-    int pas = disponible / nombre_items();
+    // The items share the inside of the frame evenly, below the caption,
+    // as in a column: the style says where the frame and caption end.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect dedans =
+        style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
+    const int pas = dedans.height() / nombre_items();
+    const int haut = dedans.top() + (dedans.height() - pas * nombre_items()) / 2;
     for (int i = 0; i < nombre_items(); ++i)
-        boutons[static_cast<std::size_t>(i)]->setGeometry(6, haut + i * pas, width() - 8, pas);
+        boutons[static_cast<std::size_t>(i)]->setGeometry(dedans.left() + 2, haut + i * pas,
+                                                          dedans.width() - 2, pas);
 }

@@ -19,6 +19,9 @@ public:
     void fixe_index(int index);
     QRadioButton* bouton(int index) const { return boutons[static_cast<std::size_t>(index)]; }
     int nombre_items() const { return static_cast<int>(boutons.size()); }
+    // Places the items in the frame; done again at each resize of a shown
+    // group, and to be done by hand once a hidden one has its size.
+    void place_boutons();
 
 signals:
     void OnClick();
@@ -27,7 +30,6 @@ protected:
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
-    void place_boutons();
     // Only the selected item takes the focus from the Tab key, as a group
     // is one stop in the Tab order; arrows move within it.
     void regle_focus();

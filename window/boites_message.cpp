@@ -13,7 +13,7 @@ void affiche(QWidget* parent, QMessageBox::Icon icone, const QString& texte) {
 } // namespace
 
 void affiche_message(QWidget* parent, const QString& texte) {
-    affiche(parent, QMessageBox::Information, texte);
+    affiche(parent, QMessageBox::NoIcon, texte);
 }
 
 void affiche_erreur(QWidget* parent, const QString& texte) {

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// The plain box: an information box with only an OK button.
+// The plain box: no icon, only an OK button.
 void affiche_message(QWidget* parent, const QString& texte);
 // The error box: a critical box with only an OK button.
 void affiche_erreur(QWidget* parent, const QString& texte);

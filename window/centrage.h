@@ -1,8 +1,13 @@
 #pragma once
-// Where the window opens: centred on the screen, each axis on its own, as far
-// as it fits; an axis on which the screen is not larger than the window keeps
-// the designed place.
+// Where the window opens and how large it is, frame included. On an axis
+// where the window fits the screen's available area (the screen less its
+// panels and docks) it keeps its size and is centred on the screen as far
+// as it fits, and kept inside that area. On an axis where it does not fit,
+// it takes the whole extent of the area, from its start: its client area
+// then scrolls, so that no control lies beyond the screen's edge.
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
-QPoint position_centree(QSize ecran, QSize fenetre, QPoint designee);
+// `designee` is the designed place, counted from the screen's top-left.
+QRect place_fenetre(const QRect& ecran, const QRect& disponible, QSize fenetre, QPoint designee);

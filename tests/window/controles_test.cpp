@@ -11,8 +11,10 @@
 #include "window/TRadioGroup.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -46,6 +48,39 @@ TEST(Memo, LignesRenduesOctetPourOctetPuisEditionsDeLUtilisateur) {
     EXPECT_EQ(memo.lignes(), std::vector<std::string>{invalide});
 }
 
+// After an edit the lines are the characters on screen, none turned into
+// another: a no-break space stays, a line or paragraph separator or a CR
+// inside a name does not split its line.
+TEST(Memo, ApresEditionLesCaracteresTelsQuels) {
+    const std::vector<std::string> lignes = {
+        "a\u00A0b.mkv", "c\u2028d.mkv", "e\u2029f.mkv", "g\rh.mkv", "i\r\nj\nk.mkv", "\u2029",
+    };
+    for (bool remplace : {false, true}) {
+        SCOPED_TRACE(remplace ? "remplace" : "ajoute");
+        TMemo memo(nullptr);
+        if (remplace) {
+            memo.remplace(lignes);
+        } else {
+            for (const std::string& ligne : lignes)
+                memo.ajoute(ligne);
+        }
+        memo.ajoute("fin");
+        memo.show();
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "!");
+        std::vector<std::string> attendu = lignes;
+        attendu.push_back("fin!");
+        EXPECT_EQ(memo.lignes(), attendu);
+        // A line the user breaks in two is two lines.
+        memo.moveCursor(QTextCursor::Start);
+        memo.moveCursor(QTextCursor::NextCharacter);
+        QTest::keyClick(&memo, Qt::Key_Return);
+        attendu[0] = "\u00A0b.mkv";
+        attendu.insert(attendu.begin(), "a");
+        EXPECT_EQ(memo.lignes(), attendu);
+    }
+}
+
 // OnClick only when the user selects another item, by mouse or arrow key.
 TEST(RadioGroup, OnClickSeulementPourUnAutreItem) {
     TRadioGroup groupe("", {"un", "deux", "trois"}, nullptr);
@@ -68,6 +103,37 @@ TEST(RadioGroup, OnClickSeulementPourUnAutreItem) {
     // Only the selected item is a Tab stop.
     EXPECT_TRUE(groupe.bouton(1)->focusPolicy() & Qt::TabFocus);
     EXPECT_FALSE(groupe.bouton(2)->focusPolicy() & Qt::TabFocus);
+}
+
+// An edit box shows its selection only while it has the focus: the mask
+// that the file list writes and selects shows as plain text at start-up.
+TEST(ZoneEdition, SelectionMontreeSeulementAvecLeFocus) {
+    TArbre programme;
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    fenetre->show();
+    fenetre->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
+    QLineEdit* masque = fenetre->FileEdit;
+    ASSERT_NE(QApplication::focusWidget(), masque);
+    EXPECT_EQ(masque->selectedText(), "*.*");
+    const QColor surlignage = QApplication::palette(masque).color(QPalette::Highlight);
+    auto surlignes = [&] {
+        const QImage image = masque->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == surlignage;
+        return n;
+    };
+    EXPECT_EQ(surlignes(), 0);
+    masque->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(masque->selectedText(), "*.*");
+    EXPECT_GT(surlignes(), 20);
+    // Selected again by the program while another control has the focus.
+    fenetre->Edit1->setFocus(Qt::TabFocusReason);
+    masque->selectAll();
+    EXPECT_EQ(masque->selectedText(), "*.*");
+    EXPECT_EQ(surlignes(), 0);
 }
 
 TEST(Label, EsperluetteEtOctets) {

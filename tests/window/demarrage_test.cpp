@@ -21,12 +21,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -129,6 +132,10 @@ std::string exemple(std::string ligne) {
             c = '#';
     return ligne;
 }
+
+// The labels whose caption start-up writes.
+const std::set<std::string> ecrites_au_demarrage = {"Label1", "Label9", "Label2", "Label24",
+                                                    "Label25"};
 
 TEST(Demarrage, ChaqueControleCommeDessine) {
     TArbre programme;
@@ -276,13 +283,21 @@ TEST(Demarrage, ChaqueControleCommeDessine) {
         ASSERT_NE(controle, nullptr);
         EXPECT_TRUE(de_la_sorte(controle, a.sorte));
         QRect g = controle->geometry();
-        if (a.sorte == Sorte::label) {
-            // A label takes the width of its caption in the font it has.
+        if (ecrites_au_demarrage.count(a.nom) != 0) {
+            // A caption written at run time takes its own width.
             EXPECT_EQ(g.topLeft(), a.geometrie.topLeft());
             EXPECT_EQ(g.height(), a.geometrie.height());
             EXPECT_EQ(g.width(), controle->sizeHint().width());
         } else {
             EXPECT_EQ(g, a.geometrie);
+        }
+        // Every caption whole inside its box.
+        if (a.sorte == Sorte::label || a.sorte == Sorte::coche) {
+            EXPECT_LE(controle->sizeHint().width(), g.width());
+        }
+        if (a.sorte == Sorte::bouton || a.sorte == Sorte::outil || a.sorte == Sorte::panel) {
+            EXPECT_LT(controle->fontMetrics().horizontalAdvance(QString::fromStdString(a.texte)),
+                      g.width() - 4);
         }
         EXPECT_EQ(texte_de(controle), a.texte);
         EXPECT_EQ(controle->font().pixelSize(), a.pixels);
@@ -327,6 +342,51 @@ TEST(Demarrage, ChaqueControleCommeDessine) {
     EXPECT_TRUE(fenetre->Memo1->lignes().empty());
     EXPECT_TRUE(fenetre->Button1->isDefault());
     EXPECT_FALSE(fenetre->SpeedButton1->icon().isNull());
+}
+
+// The items of the radio groups: their texts, one column inside the frame
+// and below the caption, each caption whole.
+TEST(Demarrage, ItemsDesGroupesRadio) {
+    TArbre programme;
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    struct TCas {
+        TRadioGroup* groupe;
+        std::vector<std::string> items;
+    };
+    const TCas cas[] = {
+        {fenetre->RadioGroup_que_fic_ou_non,
+         {"que des  fichiers (32)", "fichiers et répertoires (32, 16)",
+          "que des répertoires (16)"}},
+        {fenetre->RadioGroup_sous_rep_recursif, {"aucun", "tous"}},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.groupe->objectName().toStdString());
+        QStyleOptionGroupBox option;
+        option.initFrom(c.groupe);
+        option.text = c.groupe->title();
+        option.lineWidth = 1;
+        option.textAlignment = c.groupe->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame;
+        if (!option.text.isEmpty())
+            option.subControls |= QStyle::SC_GroupBoxLabel;
+        const QRect dedans = c.groupe->style()->subControlRect(
+            QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, c.groupe);
+        if (!option.text.isEmpty()) {
+            const QRect titre = c.groupe->style()->subControlRect(
+                QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, c.groupe);
+            EXPECT_TRUE(c.groupe->rect().contains(titre)) << titre.x() << "+" << titre.width();
+        }
+        ASSERT_EQ(c.groupe->nombre_items(), static_cast<int>(c.items.size()));
+        for (int i = 0; i < c.groupe->nombre_items(); ++i) {
+            QRadioButton* item = c.groupe->bouton(i);
+            EXPECT_EQ(item->text().toStdString(), c.items[static_cast<std::size_t>(i)]);
+            EXPECT_TRUE(dedans.contains(item->geometry())) << i;
+            EXPECT_LE(item->sizeHint().width(), item->width()) << i;
+            if (i > 0) {
+                EXPECT_EQ(item->y(), c.groupe->bouton(i - 1)->geometry().bottom() + 1);
+            }
+        }
+    }
 }
 
 TEST(Demarrage, EtatEtNavigateur) {
@@ -391,7 +451,8 @@ TEST(Demarrage, NiDernierNiProgramme) {
     TRepondeur repondeur;
     TForm1 fenetre(absent + "\\korvex");
     ASSERT_EQ(repondeur.boites().size(), 1u);
-    EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::Information);
+    EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::NoIcon);
+    EXPECT_EQ(repondeur.boites()[0].boutons, 1);
     EXPECT_EQ(repondeur.boites()[0].texte, "Le répertoire spécifié n'existe pas : " + absent);
     EXPECT_EQ(fenetre.etat.dernier_rep, absent);
     // The browser stays where it stood, and start-up went on to its end.
@@ -402,17 +463,34 @@ TEST(Demarrage, NiDernierNiProgramme) {
     EXPECT_EQ(fenetre.Label1->Caption(), fenetre.DirectoryListBox1->Directory());
 }
 
-TEST(Demarrage, Centrage) {
+// Where the window opens: centred on the screen where it fits the available
+// area; on an axis where it does not, the whole extent of the area.
+TEST(Demarrage, Placement) {
     struct TCas {
-        QSize ecran;
-        QPoint position;
+        QRect ecran;
+        QRect disponible;
+        QRect fenetre;
     };
+    const QRect hd(0, 0, 1920, 1080);
+    const QRect portable(0, 0, 1366, 768);
     const TCas cas[] = {
-        {{1920, 1080}, {148, 145}}, {{1280, 1024}, {268, 117}}, {{1623, 1080}, {268, 145}},
-        {{1624, 790}, {0, 0}},      {{800, 600}, {268, 180}},
+        {hd, hd, {148, 145, 1623, 789}},
+        {hd, {0, 0, 1920, 1040}, {148, 145, 1623, 789}},
+        {{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {0, 117, 1280, 789}},
+        {portable, portable, {0, 0, 1366, 768}},
+        {portable, {0, 27, 1366, 741}, {0, 27, 1366, 741}},
+        {{0, 0, 1536, 864}, {0, 0, 1536, 864}, {0, 37, 1536, 789}},
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, {0, 0, 800, 600}},
+        {{0, 0, 1624, 790}, {0, 0, 1624, 790}, {0, 0, 1623, 789}},
+        // Not larger than the window: the designed place would leave the
+        // screen, the window is kept inside.
+        {{0, 0, 1623, 1080}, {0, 0, 1623, 1080}, {0, 145, 1623, 789}},
+        {hd, {0, 0, 1920, 800}, {148, 11, 1623, 789}},
+        // A screen beside the first one.
+        {{1920, 0, 1920, 1080}, {1920, 0, 1920, 1080}, {2068, 145, 1623, 789}},
     };
     for (const TCas& c : cas)
-        EXPECT_EQ(position_centree(c.ecran, {1623, 789}, {268, 180}), c.position)
+        EXPECT_EQ(place_fenetre(c.ecran, c.disponible, {1623, 789}, {268, 180}), c.fenetre)
             << c.ecran.width() << "x" << c.ecran.height();
 }
 

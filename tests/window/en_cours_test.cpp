@@ -313,8 +313,10 @@ TEST(PendantUnRun, EscSeulementSansControleFocalise) {
 
 // Quit half-way, the program's event loop running: the walk stops after
 // the entry in hand, the list built so far is sorted, numbered, copied and
-// its folder stored, no box waits for the user, and the event loop ends as
-// soon as the run has returned. Closing the window by its frame is quitting.
+// its folder stored, no box waits for the user, and the event loop ends only
+// once the run has returned, the window on screen until then. A "Traiter"
+// pressed meanwhile starts nothing. Closing the window by its frame is
+// quitting.
 TEST(PendantUnRun, QuitterFinitLeRunPuisLeProgramme) {
     struct TCas {
         const char* nom;
@@ -322,6 +324,11 @@ TEST(PendantUnRun, QuitterFinitLeRunPuisLeProgramme) {
     };
     const TCas cas[] = {
         {"Quitter", [](TForm1& f) { f.SpeedButton4->click(); }},
+        {"Quitter puis Traiter",
+         [](TForm1& f) {
+             f.SpeedButton2->click();
+             f.SpeedButton1->click();
+         }},
         {"fenêtre fermée", [](TForm1& f) { f.close(); }},
     };
     TArbre arbre;
@@ -331,11 +338,17 @@ TEST(PendantUnRun, QuitterFinitLeRunPuisLeProgramme) {
         TFenetreSur fenetre(arbre, "grand");
         TRepondeur repondeur;
         bool run_termine = false;
+        bool visible_apres_demande = false;
+        bool visible_au_retour = false;
         TPendantMarche pendant([&] { return fenetre->etat.nb_fichiers >= 50; },
-                               [&] { c.action(*fenetre.fenetre); });
+                               [&] {
+                                   c.action(*fenetre.fenetre);
+                                   visible_apres_demande = fenetre->isVisible();
+                               });
         QTimer::singleShot(0, fenetre.fenetre.get(), [&] {
             fenetre->SpeedButton1->click();
             run_termine = true;
+            visible_au_retour = fenetre->isVisible();
         });
         // Should the program not end, this ends the loop with a code of its
         // own.
@@ -347,6 +360,8 @@ TEST(PendantUnRun, QuitterFinitLeRunPuisLeProgramme) {
         EXPECT_EQ(QApplication::exec(), 0);
         EXPECT_TRUE(run_termine);
         ASSERT_TRUE(pendant.fait());
+        EXPECT_TRUE(visible_apres_demande);
+        EXPECT_TRUE(visible_au_retour);
         const std::vector<std::string> lignes = fenetre->Memo2->lignes();
         ASSERT_EQ(lignes.size(), 50u);
         numerotees_depuis(lignes, 0);

@@ -185,7 +185,7 @@ TEST(SaisieMasque, Valider) {
 
 // Enter without Shift, Ctrl or Alt runs Valider whatever the focused
 // control, except a push button, which runs itself, and a multi-line box,
-// which makes a new line.
+// which makes a new line. With one of those keys held, no button runs.
 TEST(SaisieMasque, EntreeBoutonParDefaut) {
     TArbre arbre;
     arbre_masques(arbre);
@@ -221,6 +221,12 @@ TEST(SaisieMasque, EntreeBoutonParDefaut) {
         {"Valider", f.Button1, Qt::Key_Return, {}, f.Button1},
         {"Aide", f.Button5, Qt::Key_Return, {}, f.Button5},
         {"STOP", f.Button6, Qt::Key_Return, {}, f.Button6},
+        // With Shift, Ctrl or Alt held, Enter runs no button.
+        {"Valider, Maj", f.Button1, Qt::Key_Return, Qt::ShiftModifier},
+        {"Valider, Ctrl", f.Button1, Qt::Key_Return, Qt::ControlModifier},
+        {"Valider, Alt", f.Button1, Qt::Key_Enter, Qt::KeypadModifier | Qt::AltModifier},
+        {"Aide, Ctrl", f.Button5, Qt::Key_Return, Qt::ControlModifier},
+        {"STOP, Maj", f.Button6, Qt::Key_Return, Qt::ShiftModifier},
         {"Memo1", f.Memo1, Qt::Key_Return, {}, nullptr},
         {"Memo2", f.Memo2, Qt::Key_Return, {}, nullptr},
         {"Memo3", f.Memo3, Qt::Key_Return, {}, nullptr},

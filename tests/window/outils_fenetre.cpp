@@ -57,7 +57,8 @@ void TRepondeur::regarde() {
     auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (boite == nullptr || !boite->isVisible())
         return;
-    vues.push_back({boite->icon(), boite->text().toStdString()});
+    vues.push_back(
+        {boite->icon(), boite->text().toStdString(), static_cast<int>(boite->buttons().size())});
     boite->button(QMessageBox::Ok)->click();
 }
 

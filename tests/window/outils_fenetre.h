@@ -45,6 +45,7 @@ public:
     struct TBoite {
         QMessageBox::Icon icone;
         std::string texte;
+        int boutons;
     };
 
     TRepondeur();

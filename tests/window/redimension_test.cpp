@@ -1,14 +1,18 @@
 // Resizing the window: the anchored controls stretch, the others keep their
-// place and size, the folder list shows a whole number of items.
+// place and size, the folder list shows a whole number of items. Smaller
+// than designed, the client area scrolls and every control keeps its
+// designed size.
 #include "outils_fenetre.h"
 
 #include "window/TDirectoryListBox.h"
 #include "window/TFileListBox.h"
 #include "window/TMemo.h"
 
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -24,15 +28,17 @@ TEST(Redimension, AncragesEtHauteurEntiere) {
     QWidget* ancres[] = {fenetre->DirectoryListBox1, fenetre->FileListBox1, fenetre->Memo1,
                          fenetre->Memo2};
     std::map<QWidget*, QRect> fixes;
-    for (QWidget* controle : fenetre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    QWidget* client = fenetre->findChild<QScrollArea*>("defilement")->widget();
+    for (QWidget* controle : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (std::find(std::begin(ancres), std::end(ancres), controle) == std::end(ancres))
             fixes[controle] = controle->geometry();
+    ASSERT_GE(fixes.size(), 40u);
 
     const QSize ecarts[] = {{200, 300}, {0, 7}, {0, 16}, {35, 17}, {-100, -60}, {0, 0}};
     for (QSize ecart : ecarts) {
         SCOPED_TRACE(std::to_string(ecart.width()) + "," + std::to_string(ecart.height()));
         fenetre->resize(depart + ecart);
-        const int dl = ecart.width(), dh = ecart.height();
+        const int dl = std::max(ecart.width(), 0), dh = std::max(ecart.height(), 0);
 
         QRect repertoires = fenetre->DirectoryListBox1->geometry();
         EXPECT_EQ(repertoires.topLeft(), QPoint(4, 192));

@@ -72,7 +72,8 @@ TEST(Traiter, RunCompletDepuisLaFenetre) {
         presse_papier += ligne + "\r\n";
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), presse_papier);
     ASSERT_EQ(repondeur.boites().size(), 1u);
-    EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::Information);
+    EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::NoIcon);
+    EXPECT_EQ(repondeur.boites()[0].boutons, 1);
     EXPECT_EQ(repondeur.boites()[0].texte,
               "   Les 3 résultats sont copiés dans le presse-papier\n\n");
     EXPECT_EQ(fenetre->ListBox1->elements(), std::vector<std::string>{videos});
@@ -105,7 +106,7 @@ TEST(Traiter, ErreurDeConversionPuisDejaTraite) {
 
     fenetre->SpeedButton1->click();
     ASSERT_EQ(repondeur.boites().size(), 2u);
-    EXPECT_EQ(repondeur.boites()[1].icone, QMessageBox::Information);
+    EXPECT_EQ(repondeur.boites()[1].icone, QMessageBox::NoIcon);
     EXPECT_EQ(repondeur.boites()[1].texte,
               "le répertoire " + arbre.windows() + "  a déjà été traité  ");
 }

@@ -1,0 +1,6 @@
+#include "window/TZoneClient.h"
+
+void TZoneClient::resizeEvent(QResizeEvent* evenement) {
+    QWidget::resizeEvent(evenement);
+    emit redimensionnee();
+}
