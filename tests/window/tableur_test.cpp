@@ -235,7 +235,7 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
     // The cells B to G of each entry: drive, parent path, folder, name,
     // extension, size.
     const std::string parent = arbre.windows().substr(1) + "\\";
-    const std::string virgule(1, separateur_decimal());
+    const std::string virgule = separateur_decimal();
     std::vector<std::vector<std::string>> attendus;
     for (const TNom& nom : noms) {
         const bool dans_01 = nom.chemin.size() > 3 && nom.chemin.rfind("01/", 0) == 0;
