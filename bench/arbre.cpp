@@ -42,16 +42,19 @@ private:
 struct TExtension {
     const char* texte;
     int poids;
+    bool video = false; // one of the 13 masks of the video filter matches it
 };
 
 // Video extensions the masks look for, the excluded ones of the default
 // settings, others, a few in mixed case and names without extension.
 constexpr std::array<TExtension, 25> extensions{{
-    {".mkv", 12}, {".avi", 10}, {".mp4", 12}, {".vob", 5}, {".txt", 6},
-    {".jpg", 10}, {".srt", 6},  {".nfo", 4},  {".flv", 2}, {".ts", 2},
-    {".asf", 1},  {".wmv", 2},  {".mov", 3},  {".mpg", 3}, {".rmvb", 1},
-    {".webm", 2}, {".nrg", 1},  {".ifo", 2},  {".bup", 2}, {".mp3", 5},
-    {".doc", 2},  {".Mkv", 2},  {".AVI", 2},  {"", 3},     {".tar.gz", 1},
+    {".mkv", 12, true}, {".avi", 10, true}, {".mp4", 12, true}, {".vob", 5, true},
+    {".txt", 6},        {".jpg", 10},       {".srt", 6},        {".nfo", 4},
+    {".flv", 2, true},  {".ts", 2, true},   {".asf", 1, true},  {".wmv", 2, true},
+    {".mov", 3, true},  {".mpg", 3, true},  {".rmvb", 1, true}, {".webm", 2, true},
+    {".nrg", 1, true},  {".ifo", 2},        {".bup", 2},        {".mp3", 5},
+    {".doc", 2},        {".Mkv", 2, true},  {".AVI", 2, true},  {"", 3},
+    {".tar.gz", 1},
 }};
 
 constexpr std::array<const char*, 12> racines_fichier{
@@ -71,7 +74,7 @@ constexpr std::uint64_t gio = 1024 * mio;
 
 class TGenerateur {
 public:
-    explicit TGenerateur(int nb_dossiers) : nb_dossiers_vise(nb_dossiers) {}
+    TGenerateur(int nb_dossiers, bool videos) : nb_dossiers_vise(nb_dossiers), videos(videos) {}
 
     // Fills the root: its own files, then top folders until the count is met.
     void remplit_racine(int fd) {
@@ -120,7 +123,7 @@ private:
         close(fd);
     }
 
-    const char* extension_tiree() {
+    const TExtension& extension_tiree() {
         static const int total = [] {
             int somme = 0;
             for (const TExtension& e : extensions) {
@@ -131,11 +134,11 @@ private:
         int tirage = static_cast<int>(alea.entre(0, total - 1));
         for (const TExtension& e : extensions) {
             if (tirage < e.poids) {
-                return e.texte;
+                return e;
             }
             tirage -= e.poids;
         }
-        return "";
+        return extensions.back();
     }
 
     // Below 1 MB (Ko texts), MB (Mo), GB (Go) and beyond 4 GiB, where a
@@ -157,14 +160,19 @@ private:
     std::string nom_fichier(std::uint64_t indice) {
         const std::uint64_t genre = alea.entre(0, 99);
         if (indice == 0 && genre < 3) {
-            return "VTS_01_1.VOB";
+            return sans_video("VTS_01_1.VOB", true);
         }
         const std::string racine = racines_fichier[alea.entre(0, racines_fichier.size() - 1)];
         const std::string numero = std::to_string(indice);
+        const TExtension& extension = extension_tiree();
         if (genre < 5) {
-            return "." + racine + "_" + numero + extension_tiree();
+            return sans_video("." + racine + "_" + numero + extension.texte, extension.video);
         }
-        return racine + " " + numero + extension_tiree();
+        return sans_video(racine + " " + numero + extension.texte, extension.video);
+    }
+
+    std::string sans_video(const std::string& nom, bool video) const {
+        return video && !videos ? nom + ".part" : nom;
     }
 
     void cree_fichiers(int fd_dossier, const std::string& dossier) {
@@ -187,13 +195,14 @@ private:
 
     TAleatoire alea{0x4B6F72566578ULL};
     int nb_dossiers_vise;
+    bool videos;
     int dossiers = 0;
 };
 
-std::string texte_marque(int nb_dossiers) {
+std::string texte_marque(int nb_dossiers, bool videos) {
     std::ostringstream texte;
     texte << "korvex bench tree, generator " << version_generateur << ", " << nb_dossiers
-          << " folders\n";
+          << " folders" << (videos ? "" : ", no video") << "\n";
     return texte.str();
 }
 
@@ -206,9 +215,9 @@ std::string lit_fichier(const std::string& chemin) {
 
 } // namespace
 
-bool prepare_arbre(const std::string& racine, int nb_dossiers) {
+bool prepare_arbre(const std::string& racine, int nb_dossiers, bool videos) {
     const std::string marque = racine + ".marque";
-    const std::string attendu = texte_marque(nb_dossiers);
+    const std::string attendu = texte_marque(nb_dossiers, videos);
     std::error_code erreur;
     if (lit_fichier(marque) == attendu && std::filesystem::is_directory(racine, erreur)) {
         return false;
@@ -228,7 +237,7 @@ bool prepare_arbre(const std::string& racine, int nb_dossiers) {
         echec("open", racine);
     }
     try {
-        TGenerateur(nb_dossiers).remplit_racine(fd);
+        TGenerateur(nb_dossiers, videos).remplit_racine(fd);
     } catch (...) {
         close(fd);
         throw;

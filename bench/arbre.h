@@ -18,4 +18,8 @@ struct TErreurArbre {
 // names the generator's version and the folder count; when it is missing or
 // names anything else, the tree is made afresh. Returns true when the tree
 // was made by this call.
-bool prepare_arbre(const std::string& racine, int nb_dossiers);
+//
+// Without `videos`, the same tree but for the names: every name the video
+// masks would match ends with ".part" (".mkv.part", "VTS_01_1.VOB.part"), so
+// that a run of any video mask lists nothing and walks the whole tree.
+bool prepare_arbre(const std::string& racine, int nb_dossiers, bool videos = true);

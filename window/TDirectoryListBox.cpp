@@ -7,6 +7,7 @@
 #include "window/TFileListBox.h"
 #include "window/TModeleListe.h"
 #include "window/chemins_explorateur.h"
+#include "window/lecture_dossier.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,12 +59,12 @@ void TDirectoryListBox::change_repertoire(const std::string& nouveau) {
 }
 
 void TDirectoryListBox::relit() {
-    const std::vector<TEntreeRepertoire> entrees = entrees_du_repertoire(repertoire);
-    construit_liste(entrees);
+    const TEntrees entrees = lit_dossier(repertoire);
+    construit_liste(*entrees);
     // The file list takes the entries just read: a folder is read once for
     // both lists.
     if (liste_fichiers != nullptr)
-        liste_fichiers->fixe_repertoire(repertoire, entrees);
+        liste_fichiers->fixe_repertoire(repertoire, *entrees);
     emit OnChange();
 }
 

@@ -6,6 +6,7 @@
 #include "window/TDirectoryListBox.h"
 #include "window/TModeleListe.h"
 #include "window/chemins_explorateur.h"
+#include "window/lecture_dossier.h"
 #include "window/masque_fichiers.h"
 
 #include <QLineEdit>
@@ -47,8 +48,11 @@ void TFileListBox::fixe_masque(const std::string& nouveau) {
 }
 
 void TFileListBox::lit() {
-    remplit(repertoire.empty() ? std::vector<TEntreeRepertoire>()
-                               : entrees_du_repertoire(repertoire));
+    if (repertoire.empty()) {
+        remplit({});
+        return;
+    }
+    remplit(*lit_dossier(repertoire));
 }
 
 void TFileListBox::remplit(const std::vector<TEntreeRepertoire>& entrees) {

@@ -18,6 +18,7 @@
 #include "window/boites_message.h"
 #include "window/centrage.h"
 #include "window/chemins_explorateur.h"
+#include "window/lecture_dossier.h"
 #include "window/polices.h"
 #include "window/textes.h"
 
@@ -69,6 +70,10 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
     move(gauche_fenetre, haut_fenetre);
 
     cree_controles();
+    // Start-up points both lists at a folder and reads it again several
+    // times over: each folder is read once, all of them getting that one
+    // reading.
+    TLectureUnique une_lecture;
     std::string depart = repertoire_du_processus();
     DirectoryListBox1->fixe_repertoire(depart);
     FileListBox1->fixe_repertoire(DirectoryListBox1->Directory());

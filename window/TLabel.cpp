@@ -15,6 +15,14 @@ void TLabel::Caption(const std::string& texte) {
     ajuste_largeur();
 }
 
+void TLabel::peint_legende() {
+    const QString texte = QString::fromUtf8(octets);
+    if (texte == text())
+        return;
+    setText(texte);
+    ajuste_largeur();
+}
+
 void TLabel::ajuste_largeur() {
     resize(sizeHint().width(), height());
 }

@@ -64,19 +64,20 @@ void TSortiesFenetre::ListBox1_vide() {
 }
 
 void TSortiesFenetre::Label7(const std::string& texte) {
-    fenetre.Label7->Caption(texte);
+    peinture.Caption(fenetre.Label7, texte);
 }
 
 void TSortiesFenetre::Label13(const std::string& texte) {
-    fenetre.Label13->Caption(texte);
+    peinture.Caption(fenetre.Label13, texte);
 }
 
 void TSortiesFenetre::Label13_repeint() {
+    peinture.peint_tout();
     fenetre.Label13->repaint();
 }
 
 void TSortiesFenetre::Label28(const std::string& texte) {
-    fenetre.Label28->Caption(texte);
+    peinture.Caption(fenetre.Label28, texte);
 }
 
 void TSortiesFenetre::affiche_rep_courant() {
@@ -101,6 +102,8 @@ void TSortiesFenetre::presse_papier(const std::string& texte, const std::string&
 }
 
 void TSortiesFenetre::message(const std::string& texte) {
+    // The report comes with the captions of the end of the run on show.
+    peinture.peint_tout();
     // After Quit the run still ends its steps, but the program ends as soon
     // as the run returns: its report waits for nobody.
     if (fenetre.fin_demandee())
@@ -114,10 +117,14 @@ void TSortiesFenetre::enregistre_dernier_rep(const std::string& rep) {
 }
 
 void TSortiesFenetre::pause(int millisecondes) {
+    if (pause_du_run != nullptr) {
+        pause_du_run(millisecondes);
+        return;
+    }
     // The window stays still: no event is processed meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(millisecondes));
 }
 
 void TSortiesFenetre::traite_evenements() {
-    QCoreApplication::processEvents();
+    pompe.traite();
 }

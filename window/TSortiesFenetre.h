@@ -2,12 +2,14 @@
 // What a run writes, written into the window's controls, the clipboard and
 // message boxes.
 #include "engine/TSorties.h"
+#include "window/peinture_cadencee.h"
+#include "window/pompe_evenements.h"
 
 class TForm1;
 
 class TSortiesFenetre : public TSorties {
 public:
-    explicit TSortiesFenetre(TForm1& fenetre) : fenetre(fenetre) {}
+    explicit TSortiesFenetre(TForm1& fenetre) : fenetre(fenetre), pompe(pompe_qt()) {}
 
     void Memo1_ajoute(const std::string& ligne) override;
     std::vector<std::string> Memo1_lignes() override;
@@ -39,6 +41,15 @@ public:
     void pause(int millisecondes) override;
     void traite_evenements() override;
 
+    // What a pause of a run does: a sleep of the window's thread. The
+    // benchmarks time a run without its two pauses and put a pause of their
+    // own here.
+    static inline void (*pause_du_run)(int millisecondes) = nullptr;
+
 private:
     TForm1& fenetre;
+    // The captions a walk writes, painted at the screen's pace.
+    TPeintureCadencee peinture;
+    // The pass of the event loop between two entries.
+    TPompeEvenements pompe;
 };

@@ -1,0 +1,247 @@
+// bench_fenetre: the program as the user runs it. Whole runs of "Traiter"
+// through the window on the xcb platform (under Xvfb when no display is set),
+// against find and the floor walk of the same tree; start-up and the file
+// list in a folder of 100,000 files, against ls -l of that folder; the peak
+// memory of a run. Every figure of the summary comes from this one run.
+#include "bench/arbre.h"
+#include "bench/fenetre/bancs_fenetre.h"
+#include "bench/fenetre/serveur_x.h"
+#include "platform/chemins.h"
+#include "window/TForm1.h"
+#include "window/TSortiesFenetre.h"
+#include "window/boucle_evenements.h"
+
+#include <QApplication>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,".
+const std::string masques_video =
+    "*.mkv;*.avi;*.vob;*.mp4;*.flv;*.ts;*.asf;*.wmv;*.mov;*.mpg;*.rmvb;*.webm;*.nrg";
+
+struct TOptions {
+    std::string arbre = KORVEX_BENCH_ARBRE_SANS_VIDEO;
+    int dossiers = 20000;
+    int tours = 1;
+    int reprises = 3;
+};
+
+bool lit_options(int argc, char** argv, TOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const auto valeur = [&](const std::string& nom, int& cible) {
+            if (argument.rfind(nom, 0) != 0)
+                return false;
+            cible = std::atoi(argument.c_str() + nom.size());
+            return cible > 0;
+        };
+        if (argument.rfind("--arbre=", 0) == 0)
+            options.arbre = argument.substr(8);
+        else if (!valeur("--dossiers=", options.dossiers) && !valeur("--tours=", options.tours) &&
+                 !valeur("--reprises=", options.reprises))
+            return false;
+    }
+    return !options.arbre.empty();
+}
+
+// Keeps each benchmark's best repetition (the least disturbed on a shared
+// machine) and its counters.
+class TRapporteur final : public benchmark::ConsoleReporter {
+public:
+    struct TMeilleur {
+        double secondes = 0; // wall clock
+        double cpu = 0;      // processor time (the command's, for another program)
+        double pic_mio = 0;  // peak resident set over idle, the largest seen
+        bool vu = false;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            TMeilleur& meilleur = meilleurs[run.run_name.function_name];
+            const double secondes = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto compteur = [&](const char* nom) {
+                const auto trouve = run.counters.find(nom);
+                return trouve == run.counters.end() ? 0.0 : trouve->second.value;
+            };
+            if (!meilleur.vu || secondes < meilleur.secondes)
+                meilleur.secondes = secondes;
+            if (!meilleur.vu || compteur("cpu_s") < meilleur.cpu)
+                meilleur.cpu = compteur("cpu_s");
+            meilleur.pic_mio = std::max(meilleur.pic_mio, compteur("rss_peak_MiB"));
+            meilleur.vu = true;
+        }
+    }
+
+    const TMeilleur* meilleur(const std::string& nom) const {
+        const auto trouve = meilleurs.find(nom);
+        return trouve == meilleurs.end() ? nullptr : &trouve->second;
+    }
+
+private:
+    std::map<std::string, TMeilleur> meilleurs;
+};
+
+void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
+    struct TLigne {
+        const char* nom;
+        const char* libelle;
+        const char* reference; // the benchmark this one is compared with
+        const char* objectif;
+    };
+    const TLigne lignes[] = {
+        {"find", "find -printf '%s %y %p\\n'", "find", ""},
+        {"floor", "floor: readdir + fstatat", "find", ""},
+        {"window/one_mask", "window run, one mask (*.mkv)", "find", "<= 1.0 x find"},
+        {"window/13_masks", "window run, 13 masks", "window/one_mask", "<= 1.5 x 1 mask"},
+        {"window/startup_100000_files", "start-up, 100,000-file folder", "", ""},
+        {"window/file_list_100000_files", "file list, 100,000-file folder", "ls_l",
+         "<= 1.5 x ls -l"},
+        {"ls_l", "ls -l of that folder", "ls_l", ""},
+    };
+    std::printf("\nSummary: best repetition of each; tree of %lld entries (%lld folders), "
+                "nothing listed\n",
+                static_cast<long long>(lieux.compte.entrees),
+                static_cast<long long>(lieux.compte.dossiers));
+    std::printf("%-32s %9s %9s %9s %9s %-9s %18s\n", "", "ms real", "ms CPU", "x (real)", "x (CPU)",
+                "of", "target");
+    for (const TLigne& ligne : lignes) {
+        const TRapporteur::TMeilleur* mesure = rapporteur.meilleur(ligne.nom);
+        if (mesure == nullptr) {
+            std::printf("%-32s %9s\n", ligne.libelle, "not run");
+            continue;
+        }
+        const TRapporteur::TMeilleur* reference =
+            *ligne.reference ? rapporteur.meilleur(ligne.reference) : nullptr;
+        char reel[16] = "", cpu[16] = "";
+        if (reference != nullptr) {
+            std::snprintf(reel, sizeof reel, "%.2f", mesure->secondes / reference->secondes);
+            if (reference->cpu > 0)
+                std::snprintf(cpu, sizeof cpu, "%.2f", mesure->cpu / reference->cpu);
+        }
+        const std::string de = std::string(ligne.reference) == "window/one_mask" ? "1 mask"
+                               : std::string(ligne.reference) == "ls_l"          ? "ls -l"
+                               : *ligne.reference                                ? "find"
+                                                                                 : "";
+        std::printf("%-32s %9.1f %9.1f %9s %9s %-9s %18s\n", ligne.libelle, mesure->secondes * 1e3,
+                    mesure->cpu * 1e3, reel, cpu, de.c_str(), ligne.objectif);
+    }
+    const TRapporteur::TMeilleur* un = rapporteur.meilleur("window/one_mask");
+    const TRapporteur::TMeilleur* treize = rapporteur.meilleur("window/13_masks");
+    const TRapporteur::TMeilleur* find = rapporteur.meilleur("find");
+    if (treize != nullptr && find != nullptr)
+        std::printf("window run, 13 masks, per mask: %.2f x find (real)\n",
+                    treize->secondes / 13 / find->secondes);
+    for (auto [libelle, mesure] : {std::pair{"one mask", un}, std::pair{"13 masks", treize}})
+        if (mesure != nullptr)
+            std::printf("peak RSS of the run over the idle window, %s: %.1f MiB\n", libelle,
+                        mesure->pic_mio);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    const std::string entrelace = "--benchmark_enable_random_interleaving";
+    bool dit = false;
+    for (const char* argument : arguments)
+        dit = dit || std::string(argument).rfind(entrelace, 0) == 0;
+    static std::string option = entrelace + "=true";
+    if (!dit)
+        arguments.insert(arguments.begin() + 1, option.data());
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    TOptions options;
+    if (!lit_options(argc, argv, options)) {
+        std::cerr << "usage: " << argv[0]
+                  << " [benchmark options] [--arbre=DIR] [--dossiers=N] [--tours=N] "
+                     "[--reprises=N]\n";
+        return 2;
+    }
+
+    try {
+        TServeurX serveur;
+        std::cout << "Display " << serveur.affichage()
+                  << (serveur.demarre_ici() ? " (Xvfb started for this run)" : "") << "\n";
+        // The platform and event loop of the program as users run it.
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        choisit_boucle_evenements();
+        int argc_qt = 1;
+        QApplication application(argc_qt, argv);
+        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_NUMERIC, "");
+        // The pauses of a run hold the window still for two seconds: not
+        // the work of the walk.
+        TSortiesFenetre::pause_du_run = [](int) {};
+
+        TLieux lieux;
+        lieux.arbre = std::filesystem::absolute(options.arbre).lexically_normal().string();
+        lieux.dossier = std::filesystem::absolute(KORVEX_BENCH_DOSSIER).string();
+        const auto debut = std::chrono::steady_clock::now();
+        prepare_arbre(lieux.arbre, options.dossiers, false);
+        prepare_dossier_100000(lieux.dossier);
+        std::cout << "Tree and folder ready in "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count()
+                  << " s\n";
+        // Warm-up: the tree and the folder into the kernel's caches.
+        lieux.compte = parcours_nu(lieux.arbre);
+        parcours_nu(lieux.dossier);
+        const std::string programmes = KORVEX_BENCH_PROGRAMMES;
+        lieux.programme_run = prepare_programme(programmes + "/run", chemin_windows(lieux.arbre));
+        lieux.programme_depart =
+            prepare_programme(programmes + "/depart", chemin_windows(lieux.dossier));
+        std::cout << "Tree " << lieux.arbre << ": " << lieux.compte.entrees << " entries, "
+                  << lieux.compte.dossiers << " folders\n";
+
+        TForm1 fenetre(lieux.programme_run);
+        fenetre.show();
+        while (fenetre.windowHandle() == nullptr || !fenetre.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+        const auto regle = [&](benchmark::internal::Benchmark* banc) {
+            banc->Iterations(options.tours)
+                ->Repetitions(options.reprises)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        };
+        regle(benchmark::RegisterBenchmark("find", banc_find, &lieux));
+        regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux));
+        regle(benchmark::RegisterBenchmark("window/one_mask", banc_run_fenetre, &fenetre, &lieux,
+                                           std::string("*.mkv")));
+        regle(benchmark::RegisterBenchmark("window/13_masks", banc_run_fenetre, &fenetre, &lieux,
+                                           masques_video));
+        regle(benchmark::RegisterBenchmark("window/startup_100000_files", banc_demarrage, &lieux));
+        regle(benchmark::RegisterBenchmark("window/file_list_100000_files", banc_liste_fichiers,
+                                           &lieux));
+        regle(benchmark::RegisterBenchmark("ls_l", banc_ls, &lieux));
+
+        TRapporteur rapporteur;
+        benchmark::RunSpecifiedBenchmarks(&rapporteur);
+        imprime_bilan(rapporteur, lieux);
+        benchmark::Shutdown();
+    } catch (const TErreurArbre& erreur) {
+        std::cerr << "cannot make the tree: " << erreur.message << "\n";
+        return 1;
+    } catch (const std::exception& erreur) {
+        std::cerr << erreur.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

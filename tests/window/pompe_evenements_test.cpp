@@ -1,0 +1,105 @@
+// The pass of the event loop between two entries: made when the last pass
+// did something or a millisecond has gone by, and nothing else in between.
+#include "window/pompe_evenements.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using std::chrono::microseconds;
+
+struct TAppel {
+    int instant_us;       // when the walk asks for a pass
+    bool passe;           // whether a pass of the loop is made
+    bool travail = false; // what that pass answers: it did something
+};
+
+void joue(const std::vector<TAppel>& appels) {
+    TPompeEvenements::THorloge::time_point instant{std::chrono::hours(1)};
+    const TPompeEvenements::THorloge::time_point origine = instant;
+    std::size_t i = 0;
+    int passes = 0;
+    TPompeEvenements pompe(
+        [&] {
+            ++passes;
+            return appels[i].travail;
+        },
+        [&] { return instant; });
+    for (; i < appels.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i) + " at " + std::to_string(appels[i].instant_us) +
+                     " us");
+        instant = origine + microseconds(appels[i].instant_us);
+        const int avant = passes;
+        pompe.traite();
+        EXPECT_EQ(passes - avant, appels[i].passe ? 1 : 0);
+    }
+}
+
+TEST(PompeEvenements, PremierAppel) {
+    joue({{0, true}});
+}
+
+TEST(PompeEvenements, IdleUneMilliseconde) {
+    // A pass that found nothing: the next one a millisecond later, not
+    // before, measured from the start of the last pass.
+    joue({{0, true},
+          {1, false},
+          {500, false},
+          {999, false},
+          {1000, true},
+          {1999, false},
+          {2500, true},
+          {2501, false}});
+}
+
+TEST(PompeEvenements, ApresUnePasseActiveLaSuivanteAussitot) {
+    // A timer due at every pass, or events that keep coming: a pass after
+    // every entry, as long as the passes find something.
+    joue({{0, true, true},
+          {1, true, true},
+          {2, true, true},
+          {3, true},
+          {4, false},
+          {1003, true, true},
+          {1004, true},
+          {1005, false}});
+}
+
+TEST(PompeEvenements, UnePasseQuiDureCompteDepuisSonDebut) {
+    // A handler that ran long inside a pass (a message box, a second run):
+    // the next call is more than a millisecond after its start.
+    joue({{0, true}, {5000, true}, {5001, false}});
+}
+
+// A handler that walks again inside a pass: the nested walk pumps through
+// the same pump, and the outer pass's own answer counts afterwards.
+TEST(PompeEvenements, PasseImbriquee) {
+    TPompeEvenements::THorloge::time_point instant{std::chrono::hours(1)};
+    int passes = 0;
+    TPompeEvenements* pompe_ = nullptr;
+    TPompeEvenements pompe(
+        [&] {
+            ++passes;
+            if (passes == 1) {
+                // Inside the first pass: two calls of a nested walk.
+                instant += microseconds(2000);
+                pompe_->traite();
+                instant += microseconds(1);
+                pompe_->traite();
+                return true;
+            }
+            return false;
+        },
+        [&] { return instant; });
+    pompe_ = &pompe;
+    pompe.traite();
+    EXPECT_EQ(passes, 2);
+    // The outer pass did something: the next call passes at once.
+    instant += microseconds(1);
+    pompe.traite();
+    EXPECT_EQ(passes, 3);
+}
+
+} // namespace

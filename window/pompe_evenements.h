@@ -1,0 +1,39 @@
+#pragma once
+// The walk hands control to the event loop after every directory entry. One
+// pass of Qt's loop polls its descriptors, a system call that costs about as
+// much as examining the entry itself, even when nothing at all is pending.
+//
+// So a pass is made only when the loop may have something to do: when the
+// last pass did something (a timer fired, an event was delivered, a wake-up
+// came: more often follows at once, and a timer due at every pass still fires
+// after every entry), or when a millisecond has gone by since the last pass.
+// Between two passes only the monotonic clock is read. An event that comes
+// while the loop was idle waits at most that millisecond, which no user can
+// tell from "after every entry"; timers, socket notifiers and wake-ups keep
+// Qt's own handling, since every pass is Qt's whole pass.
+#include <chrono>
+#include <functional>
+
+class TPompeEvenements {
+public:
+    using THorloge = std::chrono::steady_clock;
+    // The longest an idle loop is left without a pass.
+    static constexpr std::chrono::microseconds delai_maximum{1000};
+
+    // `passe` runs one pass of the event loop and tells whether it did
+    // anything; `maintenant` reads the monotonic clock.
+    TPompeEvenements(std::function<bool()> passe, std::function<THorloge::time_point()> maintenant);
+
+    // Between two entries: a pass when one may be needed, else nothing.
+    void traite();
+
+private:
+    std::function<bool()> passe;
+    std::function<THorloge::time_point()> maintenant;
+    THorloge::time_point derniere_passe{};
+    // The first call always makes a pass.
+    bool derniere_active = true;
+};
+
+// The pump of the window: Qt's event loop of this thread.
+TPompeEvenements pompe_qt();
