@@ -6,6 +6,11 @@
 
 void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
                                 int niveau) {
+    _stocke_dans_memo(dossier_recu, masque, niveau, nullptr);
+}
+
+void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
+                                int niveau, TCopieParcours* copie) {
     std::string dossier = dossier_recu;
     if (!dossier.empty() && dossier.back() == '\\') {
         dossier.pop_back();
@@ -13,14 +18,14 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
     // The folders above the starting one count as "on the way down": a link
     // back to any of them would make the walk loop.
     std::vector<TIdentite> chemin = identites_ancetres(dossier);
-    TEnumeration enumeration(dossier);
-    parcourt(enumeration, dossier, masque, niveau, chemin);
+    TSourceEntrees source(copie, dossier);
+    parcourt(source, dossier, masque, niveau, chemin);
 }
 
-void TMoteur::parcourt(TEnumeration& enumeration, const std::string& dossier,
+void TMoteur::parcourt(TSourceEntrees& source, const std::string& dossier,
                        const std::string& masque, int niveau, std::vector<TIdentite>& chemin) {
     TEntreeRepertoire entree;
-    bool encore = enumeration.suivante(entree);
+    bool encore = source.suivante(entree);
     // The limit is tested before each entry: the entry that reaches it is
     // finished, then every level stops before its next one.
     while (encore && etat.nb_fichiers < nb_fichiers_maximum) {
@@ -32,12 +37,13 @@ void TMoteur::parcourt(TEnumeration& enumeration, const std::string& dossier,
             if ((entree.attributs & attr_repertoire) != 0 && reglages.sous_rep_recursif() > 0 &&
                 std::find(chemin.begin(), chemin.end(), entree.identite) == chemin.end()) {
                 chemin.push_back(entree.identite);
-                TEnumeration sous_dossier(enumeration, entree.nom);
-                parcourt(sous_dossier, dossier + "\\" + entree.nom, masque, niveau + 1, chemin);
+                const std::string chemin_sous_dossier = dossier + "\\" + entree.nom;
+                TSourceEntrees sous_dossier(source, entree.nom, chemin_sous_dossier);
+                parcourt(sous_dossier, chemin_sous_dossier, masque, niveau + 1, chemin);
                 chemin.pop_back();
             }
         }
-        encore = enumeration.suivante(entree);
+        encore = source.suivante(entree);
         // Every handler of the window may run here, between two entries; the
         // stop request is the one way they reach this walk.
         sorties.traite_evenements();
