@@ -10,8 +10,8 @@ struct TEtatTraitement {
     // bounds the walk at 1050.
     std::int32_t nb_fichiers = 0;
     // Entries stepped over since start-up or the last reset, "." and ".."
-    // included.
-    std::int32_t nb_entrees = 0;
+    // included. 64 bits: a walk of a whole machine passes millions.
+    std::int64_t nb_entrees = 0;
     // Entries of the current run left out by the size floor.
     std::int32_t nb_exclus = 0;
     // Kibibyte totals of the current run: listed, and left out by the floor.

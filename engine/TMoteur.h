@@ -11,8 +11,7 @@
 #include "engine/TEtatTraitement.h"
 #include "engine/TReglages.h"
 #include "engine/TSorties.h"
-#include "engine/copie_parcours.h"
-#include "engine/source_entrees.h"
+#include "platform/copie_parcours.h"
 #include "platform/enumeration.h"
 
 #include <cstdint>
@@ -52,9 +51,6 @@ public:
     void fixe_borne_copie(std::size_t octets) { borne_copie = octets; }
 
 private:
-    void parcourt(TSourceEntrees& source, const std::string& dossier, const std::string& masque,
-                  int niveau, std::vector<TIdentite>& chemin);
-
     TEtatTraitement& etat;
     TReglages& reglages;
     TSorties& sorties;

@@ -1,9 +1,11 @@
 #include "platform/enumeration.h"
+#include "platform/enumeration_donnees.h"
 
 #include "platform/chemins.h"
 #include "platform/lecteurs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -90,29 +92,51 @@ void remplit_nom(std::string& nom, const char* nom_hote) {
 
 } // namespace
 
-struct TEnumeration::TDonnees {
-    DIR* repertoire = nullptr;
-    // Names back to back, each ended by its NUL, so that a name is handed to
-    // fstatat as it stands; `debuts` holds where each begins, in order.
-    std::string noms;
-    std::vector<std::size_t> debuts;
-    std::size_t suivant = 0;
-    int points_restants = 0; // "." and ".." still to give
-
-    ~TDonnees() {
-        if (repertoire != nullptr) {
-            closedir(repertoire);
-        }
+TEnumeration::TDonnees::~TDonnees() {
+    if (fd >= 0) {
+        close(fd);
     }
-};
+}
 
 namespace {
 
 // Reads the names of the folder open at `fd`, which it takes over, in the
-// order of the names as the system shows them. Only the names are read
-// now; each entry is examined when it is fetched, so a folder costs one stat
-// per entry and memory for its names alone.
-void lit_noms(TEnumeration::TDonnees& d, int fd);
+// order of the names as the system shows them. Only the names (and the type
+// the folder gives for each) are read now; each entry is examined when it is
+// fetched, so a folder costs one stat per entry and memory for its names
+// alone. The names are read straight from the kernel into a buffer of this
+// call: no directory stream stays allocated while a deep walk holds the
+// folder open.
+void lit_noms(TEnumeration::TDonnees& d, int fd) {
+    d.fd = fd;
+    if (fd < 0) {
+        return;
+    }
+    alignas(dirent64) char tampon[32768];
+    for (;;) {
+        const ssize_t lu = getdents64(fd, tampon, sizeof tampon);
+        if (lu < 0 && errno == EINTR) {
+            continue;
+        }
+        if (lu <= 0) {
+            break; // the end, or a read error: the names read so far stay
+        }
+        for (ssize_t position = 0; position < lu;) {
+            const auto* e = reinterpret_cast<const dirent64*>(tampon + position);
+            position += e->d_reclen;
+            const char* nom = e->d_name;
+            if (nom[0] == '.' && (nom[1] == 0 || (nom[1] == '.' && nom[2] == 0))) {
+                continue;
+            }
+            d.noms.push_back(static_cast<char>(e->d_type));
+            d.debuts.push_back(d.noms.size());
+            d.noms.append(nom, std::strlen(nom) + 1);
+        }
+    }
+    const char* base = d.noms.data();
+    std::sort(d.debuts.begin(), d.debuts.end(),
+              [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
+}
 
 } // namespace
 
@@ -123,55 +147,23 @@ TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_uniqu
     }
     lit_noms(*donnees, open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Windows gives "." and ".." everywhere but at a drive's root.
-    donnees->points_restants = donnees->repertoire != nullptr && !resolu->racine ? 2 : 0;
+    donnees->points_restants = donnees->fd >= 0 && !resolu->racine ? 2 : 0;
 }
 
-TEnumeration::TEnumeration(const TEnumeration& parent, const std::string& nom)
-    : donnees(std::make_unique<TDonnees>()) {
-    if (parent.donnees->repertoire == nullptr) {
-        return;
-    }
-    const int fd_parent = dirfd(parent.donnees->repertoire);
-    lit_noms(*donnees,
-             openat(fd_parent, nom_vers_hote(nom).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    donnees->points_restants = donnees->repertoire != nullptr ? 2 : 0;
+TEnumeration::TEnumeration(int fd, bool points) : donnees(std::make_unique<TDonnees>()) {
+    lit_noms(*donnees, fd);
+    donnees->points_restants = donnees->fd >= 0 && points ? 2 : 0;
 }
-
-namespace {
-
-void lit_noms(TEnumeration::TDonnees& d, int fd) {
-    if (fd < 0) {
-        return;
-    }
-    d.repertoire = fdopendir(fd);
-    if (d.repertoire == nullptr) {
-        close(fd);
-        return;
-    }
-    while (const dirent* e = readdir(d.repertoire)) {
-        const char* nom = e->d_name;
-        if (std::strcmp(nom, ".") == 0 || std::strcmp(nom, "..") == 0) {
-            continue;
-        }
-        d.debuts.push_back(d.noms.size());
-        d.noms.append(nom, std::strlen(nom) + 1);
-    }
-    const char* base = d.noms.data();
-    std::sort(d.debuts.begin(), d.debuts.end(),
-              [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
-}
-
-} // namespace
 
 TEnumeration::~TEnumeration() = default;
+TEnumeration::TEnumeration(TEnumeration&&) noexcept = default;
+TEnumeration& TEnumeration::operator=(TEnumeration&&) noexcept = default;
 
 bool TEnumeration::suivante(TEntreeRepertoire& entree) {
     TDonnees& d = *donnees;
-    if (d.repertoire == nullptr) {
+    if (d.fd < 0) {
         return false;
     }
-    const int fd = dirfd(d.repertoire);
-    struct stat st {};
     if (d.points_restants > 0) {
         const char* nom = d.points_restants == 2 ? "." : "..";
         --d.points_restants;
@@ -181,30 +173,54 @@ bool TEnumeration::suivante(TEntreeRepertoire& entree) {
         // Nobody descends into these: examining them would cost a stat per
         // folder for nothing.
         entree.identite = TIdentite{};
+        entree.lien = false;
         return true;
     }
-    if (d.suivant >= d.debuts.size()) {
-        return false;
-    }
-    const char* nom = d.noms.data() + d.debuts[d.suivant++];
-    remplit_nom(entree.nom, nom);
-    entree.identite = TIdentite{};
-    entree.taille = 0;
-    // Links are followed: a link stands for what it leads to. An entry that
-    // cannot be examined (broken link, gone meanwhile, no permission) is
-    // still given, as an empty file.
-    if (fstatat(fd, nom, &st, 0) != 0) {
-        entree.attributs = attr_archive | bit_cache(nom);
-    } else if (S_ISDIR(st.st_mode)) {
-        entree.attributs = attr_repertoire | bit_cache(nom);
-        entree.identite = identite_de(st);
-    } else {
-        entree.attributs = attr_archive | bit_cache(nom);
-        if (S_ISREG(st.st_mode)) {
-            entree.taille = static_cast<std::uint64_t>(st.st_size);
+    struct stat st {};
+    while (d.suivant < d.debuts.size()) {
+        const char* nom = d.noms.data() + d.debuts[d.suivant++];
+        const auto type = static_cast<unsigned char>(nom[-1]);
+        // Links are followed: a link stands for what it leads to.
+        if (fstatat(d.fd, nom, &st, 0) != 0) {
+            // An entry gone since the names were read (deleted, renamed) is
+            // not given; a link that leads nowhere, or an entry that cannot
+            // be examined (no permission, link loop), is an empty file.
+            if ((errno == ENOENT || errno == ENOTDIR) &&
+                fstatat(d.fd, nom, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+                (errno == ENOENT || errno == ENOTDIR)) {
+                continue;
+            }
+            remplit_nom(entree.nom, nom);
+            entree.attributs = attr_archive | bit_cache(nom);
+            entree.taille = 0;
+            entree.identite = TIdentite{};
+            entree.lien = false;
+            return true;
         }
+        remplit_nom(entree.nom, nom);
+        entree.taille = 0;
+        entree.identite = TIdentite{};
+        entree.lien = false;
+        if (S_ISDIR(st.st_mode)) {
+            entree.attributs = attr_repertoire | bit_cache(nom);
+            entree.identite = identite_de(st);
+            if (type == DT_LNK) {
+                entree.lien = true;
+            } else if (type == DT_UNKNOWN) {
+                // Some file systems do not say what an entry is: ask.
+                struct stat lst {};
+                entree.lien =
+                    fstatat(d.fd, nom, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
+            }
+        } else {
+            entree.attributs = attr_archive | bit_cache(nom);
+            if (S_ISREG(st.st_mode)) {
+                entree.taille = static_cast<std::uint64_t>(st.st_size);
+            }
+        }
+        return true;
     }
-    return true;
+    return false;
 }
 
 std::vector<TEntreeRepertoire> entrees_du_repertoire(const std::string& dossier) {

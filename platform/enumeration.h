@@ -4,7 +4,8 @@
 // Gives "." and ".." first (not at a drive root), then every entry of the
 // folder, hidden ones included, ordered by their names upper-cased (a-z only),
 // equal ones by their raw bytes. Unopenable folders give no entry at all;
-// entries that cannot be examined are files of size 0.
+// entries whose target cannot be examined (broken link, no permission) are
+// files of size 0; entries gone when they are examined are not given.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct TEntreeRepertoire {
     std::uint32_t attributs = 0; // attr_* bits
     std::uint64_t taille = 0;    // bytes; 0 for a folder
     TIdentite identite;          // meaningful for folders other than "." and ".."
+    bool lien = false;           // a folder reached through a link
 };
 
 class TEnumeration {
@@ -34,13 +36,11 @@ public:
     // `dossier`: a folder as Windows path text, with or without a trailing
     // backslash ("E:\videos", "E:\", "E:").
     explicit TEnumeration(const std::string& dossier);
-    // The sub-folder `nom` (as the system shows it) of the folder that
-    // `parent` enumerates, opened from the parent itself: a deep walk does
-    // not resolve the whole path again for each folder.
-    TEnumeration(const TEnumeration& parent, const std::string& nom);
     ~TEnumeration();
     TEnumeration(const TEnumeration&) = delete;
     TEnumeration& operator=(const TEnumeration&) = delete;
+    TEnumeration(TEnumeration&&) noexcept;
+    TEnumeration& operator=(TEnumeration&&) noexcept;
 
     // Fills `entree` with the next entry; false when there is none left.
     bool suivante(TEntreeRepertoire& entree);
@@ -48,6 +48,10 @@ public:
     struct TDonnees; // what the host gives, kept out of this header
 
 private:
+    friend class TDescente;
+    // Takes over the folder open at `fd` (given or not "." and "..").
+    TEnumeration(int fd, bool points);
+
     std::unique_ptr<TDonnees> donnees;
 };
 

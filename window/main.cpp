@@ -1,3 +1,4 @@
+#include "platform/limites.h"
 #include "window/TForm1.h"
 #include "window/boucle_evenements.h"
 
@@ -5,6 +6,7 @@
 #include <clocale>
 
 int main(int argc, char* argv[]) {
+    releve_limite_fichiers();
     choisit_boucle_evenements();
     QApplication application(argc, argv);
     // Qt already set the locale from the environment; say so for the C

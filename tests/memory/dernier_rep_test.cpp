@@ -1,10 +1,12 @@
 #include "memory/dernier_rep.h"
 #include "platform/chemins.h"
+#include "platform/utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -105,14 +107,34 @@ TEST_F(DernierRep, EchecDEcritureBipUneFoisEtGardeLAncienContenu) {
     premiere_ligne_enregistre(rep + "\\absent", suffixe_dernier_rep, "C:\\films", bip);
     EXPECT_EQ(bips, 2);
 
-    if (geteuid() != 0) { // the super-user writes through permission bits
-        fs::remove(hote / "~korvex.rep");
-        ecrit("C:\\avant\r\n");
-        fs::permissions(hote / "~korvex.rep", fs::perms::owner_read);
+    fs::remove(hote / "~korvex.rep");
+    ecrit("C:\\avant\r\n");
+    fs::permissions(hote / "~korvex.rep", fs::perms::owner_read);
+    en_utilisateur_ordinaire({hote.string()}, [&] {
         premiere_ligne_enregistre(rep, suffixe_dernier_rep, "C:\\films", bip);
         EXPECT_EQ(bips, 3);
         EXPECT_EQ(contenu(), "C:\\avant\r\n");
-    }
+    });
+}
+
+TEST_F(DernierRep, UnLienEstRemplaceJamaisEcritAuTravers) {
+    std::ofstream(hote / "autre", std::ios::binary) << "garde";
+    fs::create_symlink("autre", hote / "~korvex.rep");
+    premiere_ligne_enregistre(rep, suffixe_dernier_rep, "C:\\films", bip);
+    EXPECT_EQ(bips, 0);
+    EXPECT_FALSE(fs::is_symlink(hote / "~korvex.rep"));
+    EXPECT_EQ(contenu(), "C:\\films\r\n");
+    std::ifstream f(hote / "autre", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "garde");
+}
+
+TEST_F(DernierRep, UnTubeOuUnPeripheriqueSeLitCommeRienDeMemorise) {
+    // Start-up reads the file: nothing may wait or read without end.
+    ASSERT_EQ(mkfifo((hote / "~korvex.rep").c_str(), 0644), 0);
+    EXPECT_EQ(lit(), "");
+    fs::remove(hote / "~korvex.rep");
+    fs::create_symlink("/dev/zero", hote / "~korvex.rep");
+    EXPECT_EQ(lit(), "");
 }
 
 TEST_F(DernierRep, RacineDuLecteurDonneDeuxBarresQuiMenentAuFichier) {

@@ -2,6 +2,7 @@
 
 #include "dossier_temporaire.h"
 #include "platform/chemins.h"
+#include "utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>
 
@@ -180,20 +181,42 @@ TEST_F(Enumeration, EntriesThatCannotBeExaminedAreEmptyFiles) {
     }
 }
 
-TEST_F(Enumeration, EntryVanishedAfterOpeningIsAnEmptyFile) {
-    tmp.fichier("part", "contenu");
+TEST_F(Enumeration, EntryVanishedAfterOpeningIsNotGiven) {
+    tmp.fichier("efface", "contenu");
+    tmp.dossier("dossier_efface");
+    tmp.fichier("renomme", "x");
     tmp.fichier("reste", "x");
+    ASSERT_EQ(symlink("nulle-part", tmp.hote("casse").c_str()), 0);
     TEnumeration enumeration(tmp.windows());
-    std::filesystem::remove(tmp.hote("part"));
+    std::filesystem::remove(tmp.hote("efface"));
+    std::filesystem::remove(tmp.hote("dossier_efface"));
+    std::filesystem::rename(tmp.hote("renomme"), tmp.hote("zz"));
     std::vector<TEntreeRepertoire> entrees;
     TEntreeRepertoire entree;
     while (enumeration.suivante(entree)) {
         entrees.push_back(entree);
     }
-    EXPECT_EQ(noms(entrees), (std::vector<std::string>{".", "..", "part", "reste"}));
-    EXPECT_EQ(entree_nommee(entrees, "part").attributs, attr_archive);
-    EXPECT_EQ(entree_nommee(entrees, "part").taille, 0u);
+    // The broken link is still there: it is an empty file.
+    EXPECT_EQ(noms(entrees), (std::vector<std::string>{".", "..", "casse", "reste"}));
+    EXPECT_EQ(entree_nommee(entrees, "casse").attributs, attr_archive);
+    EXPECT_EQ(entree_nommee(entrees, "casse").taille, 0u);
     EXPECT_EQ(entree_nommee(entrees, "reste").taille, 1u);
+}
+
+TEST_F(Enumeration, EntriesOfAFolderThatCannotBeSearchedAreEmptyFiles) {
+    // Names can be read, entries cannot be examined.
+    tmp.dossier("sans_x");
+    tmp.fichier("sans_x/f", "contenu");
+    tmp.dossier("sans_x/d");
+    ASSERT_EQ(chmod(tmp.hote("sans_x").c_str(), 0644), 0);
+    en_utilisateur_ordinaire({tmp.hote()}, [&] {
+        const auto entrees = enumere(tmp.windows("sans_x"));
+        EXPECT_EQ(noms(entrees), (std::vector<std::string>{".", "..", "d", "f"}));
+        for (const std::string nom : {"d", "f"}) {
+            EXPECT_EQ(entree_nommee(entrees, nom).attributs, attr_archive) << nom;
+            EXPECT_EQ(entree_nommee(entrees, nom).taille, 0u) << nom;
+        }
+    });
 }
 
 TEST_F(Enumeration, FolderThatCannotBeOpenedGivesNothing) {
@@ -205,15 +228,14 @@ TEST_F(Enumeration, FolderThatCannotBeOpenedGivesNothing) {
 }
 
 TEST_F(Enumeration, UnreadableFolderGivesNothing) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permission bits do not stop root from reading a folder";
-    }
     tmp.dossier("ferme");
     tmp.fichier("ferme/f");
     ASSERT_EQ(chmod(tmp.hote("ferme").c_str(), 0), 0);
-    EXPECT_TRUE(enumere(tmp.windows("ferme")).empty());
-    // It is still given as a folder of its parent.
-    EXPECT_EQ(entree_nommee(enumere(tmp.windows()), "ferme").attributs, attr_repertoire);
+    en_utilisateur_ordinaire({tmp.hote()}, [&] {
+        EXPECT_TRUE(enumere(tmp.windows("ferme")).empty());
+        // It is still given as a folder of its parent.
+        EXPECT_EQ(entree_nommee(enumere(tmp.windows()), "ferme").attributs, attr_repertoire);
+    });
 }
 
 TEST_F(Enumeration, LinkToParentIsAFolderWithTheParentsIdentity) {

@@ -1,4 +1,4 @@
-#include "engine/copie_parcours.h"
+#include "platform/copie_parcours.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 namespace {
 
 TEntreeRepertoire entree(const std::string& nom, std::uint32_t attributs, std::uint64_t taille,
-                         TIdentite identite = {}) {
-    return TEntreeRepertoire{nom, attributs, taille, identite};
+                         TIdentite identite = {}, bool lien = false) {
+    return TEntreeRepertoire{nom, attributs, taille, identite, lien};
 }
 
-// A folder's entries as an enumeration gives them: "." and "..", a folder
-// with its identity, files of every size class, a name holding the
+// A folder's entries as an enumeration gives them: "." and "..", folders
+// with their identity, one reached through a link, files of every size class, a name holding the
 // stand-in of a backslash, an empty name and a long one.
 std::vector<TEntreeRepertoire> entrees_exemple() {
     return {
@@ -21,6 +21,7 @@ std::vector<TEntreeRepertoire> entrees_exemple() {
         entree("..", attr_repertoire | attr_cache, 0),
         entree(".cache", attr_repertoire | attr_cache, 0, {7, 42}),
         entree("Films", attr_repertoire, 0, {7, 43}),
+        entree("lien", attr_repertoire, 0, {7, 43}, true),
         entree("a\xEF\x81\x9C"
                "b.mkv",
                attr_archive, 5'000'000'000ULL),
@@ -37,7 +38,7 @@ std::vector<TEntreeRepertoire> relit(const TCopieParcours& copie, const std::str
         ADD_FAILURE() << dossier << " is not kept";
         return lues;
     }
-    TEntreeRepertoire lue{"reste", 99, 99, {9, 9}};
+    TEntreeRepertoire lue{"reste", 99, 99, {9, 9}, true};
     while (lecture->suivante(lue)) {
         lues.push_back(lue);
     }
@@ -63,6 +64,7 @@ void attend_egales(const std::vector<TEntreeRepertoire>& lues,
         EXPECT_EQ(lues[i].attributs, attendues[i].attributs) << i;
         EXPECT_EQ(lues[i].taille, attendues[i].taille) << i;
         EXPECT_EQ(lues[i].identite, attendues[i].identite) << i;
+        EXPECT_EQ(lues[i].lien, attendues[i].lien) << i;
     }
 }
 

@@ -20,8 +20,8 @@
 
 class TCopieParcours {
 public:
-    // 64 MiB: a tree of a million entries fits (about 45 bytes an entry with
-    // names of about 14 bytes, folders of ten entries).
+    // 64 MiB: a tree of a million entries fits (about 54 bytes an entry,
+    // its path text counted once a folder, in folders of about ten entries).
     static constexpr std::size_t borne_par_defaut = std::size_t{64} << 20;
 
     // One entry as kept: 16 bytes, its name in the folder's names.
@@ -30,8 +30,12 @@ public:
         std::uint32_t debut_nom;
         std::uint16_t longueur_nom;
         std::uint8_t attributs;
-        std::uint8_t a_identite; // its identity is the folder's next one
+        std::uint8_t drapeaux; // drapeau_identite, drapeau_lien
     };
+    // The entry has an identity: the folder's next one.
+    static constexpr std::uint8_t drapeau_identite = 1;
+    // A folder reached through a link.
+    static constexpr std::uint8_t drapeau_lien = 2;
 
     // A kept folder: one block holding its entries, then the identities of
     // those that have one, then their names back to back.

@@ -1,4 +1,4 @@
-#include "engine/copie_parcours.h"
+#include "platform/copie_parcours.h"
 
 #include <cstring>
 #include <limits>
@@ -35,7 +35,8 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree) {
     entree.attributs = lue.attributs;
     entree.taille = lue.taille;
     entree.identite = TIdentite{};
-    if (lue.a_identite != 0) {
+    entree.lien = (lue.drapeaux & drapeau_lien) != 0;
+    if ((lue.drapeaux & drapeau_identite) != 0) {
         std::memcpy(&entree.identite,
                     octets + debut_identites + std::size_t{identite_suivante} * sizeof(TIdentite),
                     sizeof(TIdentite));
@@ -92,7 +93,8 @@ void TCopieParcours::TEnregistrement::ajoute(const TEntreeRepertoire& entree) {
     entrees.push_back(TEntreeCopie{entree.taille, static_cast<std::uint32_t>(noms.size()),
                                    static_cast<std::uint16_t>(entree.nom.size()),
                                    static_cast<std::uint8_t>(entree.attributs),
-                                   static_cast<std::uint8_t>(a_identite ? 1 : 0)});
+                                   static_cast<std::uint8_t>((a_identite ? drapeau_identite : 0) |
+                                                             (entree.lien ? drapeau_lien : 0))});
     if (a_identite) {
         identites.push_back(entree.identite);
     }
