@@ -11,10 +11,14 @@ inline constexpr const char* suffixe_dernier_rep = "\\~korvex.rep";
 // before its last backslash, except that a drive's root keeps its backslash.
 std::string rep_du_programme(const std::string& chemin_programme);
 
-// Stores `ligne` (then CR LF) in rep_programme + suffixe. Folders on drive A
-// are not stored. A failure sounds `bip` once and nothing else.
+// Stores `ligne` (then CR LF) in rep_programme + suffixe, through a new file
+// renamed over the old one (a link there is replaced, not written through).
+// Folders on drive A are not stored. A failure sounds `bip` once and nothing
+// else: the previous file stays whole.
 void premiere_ligne_enregistre(const std::string& rep_programme, const std::string& suffixe,
                                const std::string& ligne, const std::function<void()>& bip);
 
-// The first line of rep_programme + suffixe, or the empty text.
+// The first line of rep_programme + suffixe, or the empty text (also for
+// anything but a regular file, which is never waited on, and for a line that
+// does not end within the first 64 KiB).
 std::string premiere_ligne_lecture(const std::string& rep_programme, const std::string& suffixe);

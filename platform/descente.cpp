@@ -230,13 +230,9 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
             fd = -1;
         }
     } else {
-        const int fd_parent = parent.enumeration.donnees->fd;
-        fd = openat(fd_parent, nom_hote.c_str(), drapeaux);
-        if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs()) {
-            // Out of descriptors: the folders above give theirs back, to open
-            // again on the way up.
-            fd = openat(fd_parent, nom_hote.c_str(), drapeaux);
-        }
+        // Out of descriptors: the folders above give theirs back, to open
+        // again on the way up.
+        fd = ouvre_en_rendant(parent.enumeration.donnees->fd, nom_hote.c_str(), drapeaux, 0);
     }
     if (fd < 0) {
         return refus();
@@ -265,11 +261,14 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     return true;
 }
 
-bool TDescente::rend_descripteurs() {
+bool TDescente::rend_descripteurs(std::size_t epargne) {
     bool rendu = false;
     // Neither the starting folder, from which any other opens again, nor the
-    // folder being walked.
+    // folder being walked, nor the one `epargne`.
     for (std::size_t i = 1; i + 1 < niveaux.size(); ++i) {
+        if (i == epargne) {
+            continue;
+        }
         TEnumeration::TDonnees& d = *niveaux[i].enumeration.donnees;
         if (d.fd >= 0) {
             close(d.fd);
@@ -299,7 +298,8 @@ void TDescente::reprend_descripteur(std::size_t indice, int fd_enfant) {
     const TIdentite& identite = niveaux[indice].identite;
     // Only a folder, so the descriptor serves the *at calls and nothing else.
     constexpr int drapeaux = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    int fd = fd_enfant >= 0 ? openat(fd_enfant, "..", drapeaux) : -1;
+    // Out of descriptors, the other levels give theirs back first.
+    int fd = fd_enfant >= 0 ? ouvre_en_rendant(fd_enfant, "..", drapeaux, 0) : -1;
     if (!a_l_identite(fd, identite)) {
         // Not its parent on the host: the sub-folder was entered through a
         // link, or given by the copy. Down again by the names.
@@ -325,13 +325,14 @@ void TDescente::reprend_descripteur(std::size_t indice, int fd_enfant) {
 // descriptor, else from the starting folder's host path; a piece shorter
 // than PATH_MAX at a time. -1 when it cannot.
 int TDescente::ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus,
-                                  int drapeaux) const {
+                                  int drapeaux) {
     constexpr int drapeaux_passage = O_PATH | O_DIRECTORY | O_CLOEXEC;
     std::size_t base = indice + 1;
     while (base > 0 && niveaux[base - 1].enumeration.donnees->fd < 0) {
         --base;
     }
-    // `base` is now one past the level that holds a descriptor, 0 if none.
+    // `base` is now one past the level that holds a descriptor, 0 if none;
+    // out of descriptors, that level keeps its own.
     int depart = -1;
     int a_fermer = -1;
     if (base > 0) {
@@ -356,15 +357,15 @@ int TDescente::ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_
     }
     int fd = -1;
     if (noms.empty()) {
-        fd = openat(depart, ".", drapeaux);
+        fd = ouvre_en_rendant(depart, ".", drapeaux, base - 1);
     }
     std::string relatif;
     for (std::size_t i = 0; i < noms.size(); ++i) {
         relatif += *noms[i];
         const bool dernier = i + 1 == noms.size();
         if (dernier || relatif.size() + 1 + noms[i + 1]->size() >= PATH_MAX) {
-            const int suivant = openat(fd >= 0 ? fd : depart, relatif.c_str(),
-                                       dernier ? drapeaux : drapeaux_passage);
+            const int suivant = ouvre_en_rendant(fd >= 0 ? fd : depart, relatif.c_str(),
+                                                 dernier ? drapeaux : drapeaux_passage, base - 1);
             if (fd >= 0) {
                 close(fd);
             }
@@ -379,6 +380,16 @@ int TDescente::ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_
     }
     if (a_fermer >= 0) {
         close(a_fermer);
+    }
+    return fd;
+}
+
+// openat; out of descriptors, the levels other than the folder being walked,
+// the starting one and `epargne` give theirs back, and it tries again.
+int TDescente::ouvre_en_rendant(int depuis, const char* nom, int drapeaux, std::size_t epargne) {
+    int fd = openat(depuis, nom, drapeaux);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs(epargne)) {
+        fd = openat(depuis, nom, drapeaux);
     }
     return fd;
 }

@@ -52,9 +52,10 @@ public:
     struct TNiveau;
 
 private:
-    bool rend_descripteurs();
+    bool rend_descripteurs(std::size_t epargne);
     void reprend_descripteur(std::size_t indice, int fd_enfant);
-    int ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus, int drapeaux) const;
+    int ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus, int drapeaux);
+    int ouvre_en_rendant(int depuis, const char* nom, int drapeaux, std::size_t epargne);
 
     std::vector<TNiveau> niveaux;
     // Identities on the way down: the ancestors of the starting folder, then

@@ -109,14 +109,16 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
         return true;
 
     std::string courant = DirList != nullptr ? DirList->Directory() : repertoire;
-    std::size_t separateur = texte.find_last_of("\\:");
+    std::size_t separateur = texte.find_last_of("\\/:");
     std::string dossier = courant;
     std::string partie_fichier = texte;
     if (separateur != std::string::npos) {
         partie_fichier = texte.substr(separateur + 1);
         std::string partie_dossier = texte.substr(0, separateur + 1);
-        // "films\" names the folder "films", "C:\" the root, "C:" a drive.
-        if (partie_dossier.size() > 1 && partie_dossier.back() == '\\' &&
+        // "films\" names the folder "films", "C:\" the root, "C:" a drive;
+        // "/" separates as "\" does.
+        if (partie_dossier.size() > 1 &&
+            (partie_dossier.back() == '\\' || partie_dossier.back() == '/') &&
             partie_dossier[partie_dossier.size() - 2] != ':')
             partie_dossier.pop_back();
         dossier = resout_repertoire(partie_dossier, courant, &rep_courant_lecteur);

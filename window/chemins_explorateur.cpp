@@ -9,6 +9,11 @@ bool a_lecteur(const std::string& chemin) {
            std::isalpha(static_cast<unsigned char>(chemin[0]));
 }
 
+// "\" and "/" both separate names, as on Windows: one folder has one text.
+bool separateur(char c) {
+    return c == '\\' || c == '/';
+}
+
 char majuscule(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
@@ -22,7 +27,7 @@ TCheminDecoupe decoupe_chemin(const std::string& chemin) {
     resultat.racine = std::string(1, majuscule(chemin[0])) + ":\\";
     std::string nom;
     for (std::size_t i = 2; i <= chemin.size(); ++i) {
-        if (i == chemin.size() || chemin[i] == '\\') {
+        if (i == chemin.size() || separateur(chemin[i])) {
             if (!nom.empty())
                 resultat.dossiers.push_back(nom);
             nom.clear();
@@ -34,7 +39,7 @@ TCheminDecoupe decoupe_chemin(const std::string& chemin) {
 }
 
 std::string joint_chemin(const std::string& dossier, const std::string& nom) {
-    if (!dossier.empty() && dossier.back() == '\\')
+    if (!dossier.empty() && separateur(dossier.back()))
         return dossier + nom;
     return dossier + "\\" + nom;
 }
@@ -64,14 +69,14 @@ std::string resout_repertoire(const std::string& texte, const std::string& coura
                               std::string (*rep_du_lecteur)(char)) {
     if (a_lecteur(texte)) {
         std::string reste = texte.substr(2);
-        if (!reste.empty() && reste[0] == '\\')
+        if (!reste.empty() && separateur(reste[0]))
             return normalise_repertoire(texte);
         std::string base = !courant.empty() && majuscule(courant[0]) == majuscule(texte[0])
                                ? courant
                                : rep_du_lecteur(texte[0]);
         return normalise_repertoire(reste.empty() ? base : joint_chemin(base, reste));
     }
-    if (!texte.empty() && texte[0] == '\\')
+    if (!texte.empty() && separateur(texte[0]))
         return normalise_repertoire(courant.substr(0, 2) + texte);
     return normalise_repertoire(texte.empty() ? courant : joint_chemin(courant, texte));
 }

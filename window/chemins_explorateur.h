@@ -1,7 +1,8 @@
 #pragma once
 // Path text arithmetic of the browsing controls: the folder list and the file
 // list speak Windows path text ("C:\home\ana"), and a path typed by the user
-// may be relative, name a drive alone or hold "." and "..".
+// may be relative, name a drive alone or hold "." and "..". "\" and "/" both
+// separate names, as on Windows.
 #include <string>
 #include <vector>
 

@@ -211,6 +211,8 @@ TEST(ListeFichiers, AppliqueChemin) {
         {"", true, racine, "*.*", "*.*", 0},
         {"*.avi", true, racine, "*.avi", "*.avi", 1}, // read again in place
         {"sous\\*.mkv", true, sous, "*.mkv", "*.mkv", 1},
+        {"sous/*.mkv", true, sous, "*.mkv", "*.mkv", 1},
+        {racine + "/sous/", true, sous, "*.*", "*.*", 1},
         {sous + "\\?.MKV", true, sous, "?.MKV", "?.MKV", 1},
         {racine + "\\", true, racine, "*.*", "*.*", 1},
         {"..\\racine\\sous\\*.*", true, sous, "*.*", "*.*", 1},
