@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -193,6 +194,22 @@ TEST_F(ParcoursHostile, SystemesDeFichiersDuNoyauListesSansDescente) {
     fs::create_directory_symlink("/proc", arbre.racine / "proc");
     moteur._stocke_dans_memo(arbre.windows(), ".*", 1);
     EXPECT_EQ(noms(), (std::vector<std::string>{"proc", "vrai", "f.mkv"}));
+
+    // devtmpfs, which only the mount table tells from tmpfs, where the
+    // machine mounts it on /dev.
+    std::ifstream montages("/proc/self/mounts");
+    std::string ligne;
+    bool dev_devtmpfs = false;
+    while (std::getline(montages, ligne)) {
+        dev_devtmpfs = dev_devtmpfs || ligne.find(" /dev devtmpfs ") != std::string::npos;
+    }
+    if (dev_devtmpfs) {
+        fs::create_directory_symlink("/dev", arbre.racine / "vrai" / "dev");
+        sorties.memo1.clear();
+        etat.nb_fichiers = 0;
+        moteur._stocke_dans_memo(arbre.windows("vrai"), ".*", 1);
+        EXPECT_EQ(noms(), (std::vector<std::string>{"dev", "f.mkv"}));
+    }
 
     // A walk that starts there lists the folder's entries, and enters none.
     sorties.memo1.clear();
