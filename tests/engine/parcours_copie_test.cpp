@@ -114,6 +114,30 @@ TEST_F(ParcoursCopie, DossiersDeLaCopieEtDuDisqueMelesEnProfondeur) {
     EXPECT_EQ(etat.nb_entrees, 4 + 3 + 79 * 3 + 5 + 3 + 19 * 3 + 4 + 3);
 }
 
+TEST_F(ParcoursCopie, AuDelaDeLaBorneLesDossiersSontLusDuDisque) {
+    for (const char* dossier : {"a", "b", "c", "d", "e"}) {
+        arbre.fichier(std::string(dossier) + "/f.mkv");
+    }
+    for (int i = 0; i < 100; ++i) {
+        arbre.fichier("gros/f" + std::to_string(i) + ".mkv");
+    }
+    arbre.fichier("z.mkv");
+    // Room for the small folders and the tree's own, not for "gros".
+    TCopieParcours copie(2000);
+    moteur._stocke_dans_memo(arbre.windows(), ".*", 1, &copie);
+    const std::vector<std::string> depuis_le_disque = lignes();
+    ASSERT_EQ(depuis_le_disque.size(), 106u);
+    EXPECT_EQ(copie.dossiers(), 6u);
+    EXPECT_FALSE(copie.lecture(arbre.windows("gros")));
+    EXPECT_LE(copie.octets(), 2000u);
+
+    recommence();
+    moteur._stocke_dans_memo(arbre.windows(), ".*", 1, &copie);
+    EXPECT_EQ(lignes(), depuis_le_disque);
+    // "." and ".." of 7 folders, the 6 sub-folders, 106 files.
+    EXPECT_EQ(etat.nb_entrees, 7 * 2 + 6 + 106);
+}
+
 TEST_F(ParcoursCopie, SystemesDeFichiersDuNoyauNonEntresAvecLaCopie) {
     arbre.fichier("vrai/f.mkv");
     fs::create_directory_symlink("/proc", arbre.racine / "proc");
