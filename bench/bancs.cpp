@@ -49,13 +49,19 @@ void banc_moteur(benchmark::State& state, const TArbreMesure& arbre,
     TSortiesBench sorties(etat, pompe);
     TMoteur moteur(etat, reglages, sorties);
     const auto nb_masques = static_cast<std::int64_t>(masques.size());
+    std::size_t octets_copie = 0;
     for (auto _ : state) {
         etat.nb_entrees = 0;
         etat.nb_fichiers = 0;
+        // As a run: the first mask reads the disk, the others its copy; a
+        // single mask keeps none.
+        TCopieParcours copie;
+        TCopieParcours* const copie_utile = masques.size() > 1 ? &copie : nullptr;
         for (const std::string& masque : masques) {
-            moteur._stocke_dans_memo(reglages.rep_courant(), masque, 1);
+            moteur._stocke_dans_memo(reglages.rep_courant(), masque, 1, copie_utile);
             sorties.traite_evenements();
         }
+        octets_copie = copie.octets();
         if (etat.nb_entrees != entrees_comptees(arbre) * nb_masques) {
             state.SkipWithError("the engine's walk did not go through the whole tree");
             break;
@@ -66,6 +72,7 @@ void banc_moteur(benchmark::State& state, const TArbreMesure& arbre,
                            benchmark::Counter::kIsIterationInvariantRate);
     state.counters["lines"] =
         benchmark::Counter(static_cast<double>(sorties.lignes), benchmark::Counter::kAvgIterations);
+    state.counters["copy_MB"] = static_cast<double>(octets_copie) / 1e6;
 }
 
 std::int64_t parcours_moteur(const TArbreMesure& arbre, const std::vector<std::string>& masques) {

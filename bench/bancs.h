@@ -26,7 +26,8 @@ void banc_plancher(benchmark::State& state, const TArbreMesure& arbre,
                    TCompteParcours (*parcours)(const std::string&));
 
 // One processing run's walk per iteration: `_stocke_dans_memo` at level 1
-// for each mask, events pumped after each mask as the run does. Fails the
+// for each mask with the run's copy of the folders, events pumped after each
+// mask as the run does. Fails the
 // benchmark unless every walk went through the whole tree.
 void banc_moteur(benchmark::State& state, const TArbreMesure& arbre,
                  const std::vector<std::string>& masques, TSortiesBench::TPompe pompe);

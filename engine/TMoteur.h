@@ -6,10 +6,12 @@
 // Everything runs on one thread. The walk lets pending events run after
 // every entry, so any handler of the window, a second run included, may run
 // nested inside a walk; the engine therefore keeps no state of its own
-// between calls beyond the run state.
+// between calls beyond the run state. What a run keeps of the disk lives in
+// that run's call alone, so a run nested in another never sees the other's.
 #include "engine/TEtatTraitement.h"
 #include "engine/TReglages.h"
 #include "engine/TSorties.h"
+#include "platform/copie_parcours.h"
 #include "platform/enumeration.h"
 
 #include <cstdint>
@@ -29,6 +31,11 @@ public:
 
     // The recursive walk of one folder for one mask.
     void _stocke_dans_memo(const std::string& dossier, const std::string& masque, int niveau);
+    // The same walk for a processing run: the folders `copie` holds are
+    // walked from it, the others read from the disk and recorded into it.
+    // Null: the disk alone.
+    void _stocke_dans_memo(const std::string& dossier, const std::string& masque, int niveau,
+                           TCopieParcours* copie);
 
     // The processing run of "Traiter".
     void SpeedButton1Click();
@@ -39,10 +46,15 @@ public:
     // The reset: empties the lists, the counters that span several runs.
     void SpeedButton_initialisationClick();
 
+    // Bytes that the copy of a run's folders may hold (0: every mask reads
+    // the disk again).
+    void fixe_borne_copie(std::size_t octets) { borne_copie = octets; }
+
 private:
     TEtatTraitement& etat;
     TReglages& reglages;
     TSorties& sorties;
+    std::size_t borne_copie = TCopieParcours::borne_par_defaut;
 };
 
 // Pieces of the texts, exposed so that each rule can be checked on its own.

@@ -11,11 +11,16 @@
 // stack.
 void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
                                 int niveau) {
+    _stocke_dans_memo(dossier_recu, masque, niveau, nullptr);
+}
+
+void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
+                                int niveau, TCopieParcours* copie) {
     std::string dossier = dossier_recu;
     if (!dossier.empty() && dossier.back() == '\\') {
         dossier.pop_back();
     }
-    TDescente descente(dossier);
+    TDescente descente(dossier, copie);
     // Length of `dossier` in each folder above the current one.
     std::vector<std::size_t> longueurs;
     TEntreeRepertoire entree;

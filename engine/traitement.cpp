@@ -81,14 +81,21 @@ void TMoteur::SpeedButton1Click() {
     const std::string masques = reglages.FileEdit();
     sorties.Label7(masques);
     const int nombre = UTIL::compte_car(';', masques) + 1;
-    for (int i = 1; i <= nombre; ++i) {
-        const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
-        sorties.Label7("*" + masque);
-        // Read afresh: the user may move to another folder during a walk.
-        _stocke_dans_memo(reglages.rep_courant(), masque, 1);
-        sorties.traite_evenements();
-        if (etat.arret_demande) {
-            break;
+    {
+        // The first mask reads the disk; the next ones walk what it read, and
+        // read from the disk only the folders it did not see whole. A single
+        // mask keeps nothing; the copy is freed once the last mask is walked.
+        TCopieParcours copie(borne_copie);
+        TCopieParcours* const copie_utile = nombre > 1 ? &copie : nullptr;
+        for (int i = 1; i <= nombre; ++i) {
+            const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
+            sorties.Label7("*" + masque);
+            // Read afresh: the user may move to another folder during a walk.
+            _stocke_dans_memo(reglages.rep_courant(), masque, 1, copie_utile);
+            sorties.traite_evenements();
+            if (etat.arret_demande) {
+                break;
+            }
         }
     }
 

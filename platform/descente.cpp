@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -109,14 +111,27 @@ bool a_l_identite(int fd, const TIdentite& identite) {
 } // namespace
 
 struct TDescente::TNiveau {
+    // Empty (no descriptor) for a folder that the copy gives.
     TEnumeration enumeration;
     TIdentite identite;
     // The host name this folder was entered by, to open it again from an
     // ancestor; empty for the starting folder.
     std::string nom_hote;
+    // Length of the path text of the folder above.
+    std::size_t longueur_texte = 0;
+    // Its entries as the copy keeps them.
+    std::optional<TCopieParcours::TLecture> lecture;
+    // Records what the disk gives into the copy.
+    std::unique_ptr<TCopieParcours::TEnregistrement> enregistrement;
+
+    TNiveau(TEnumeration enumeration, const TIdentite& identite, std::string nom_hote,
+            std::size_t longueur_texte)
+        : enumeration(std::move(enumeration)), identite(identite), nom_hote(std::move(nom_hote)),
+          longueur_texte(longueur_texte) {}
 };
 
-TDescente::TDescente(const std::string& dossier) {
+TDescente::TDescente(const std::string& dossier, TCopieParcours* copie)
+    : copie(copie), texte(dossier) {
     chemin = identites_ancetres(dossier);
     const auto resolu = resout_chemin(dossier);
     int fd = -1;
@@ -130,12 +145,25 @@ TDescente::TDescente(const std::string& dossier) {
     }
     if (fd >= 0) {
         sans_descente = sans_fichiers_utilisateur(fd, st.st_dev);
+        hote_depart = resolu->hote;
     }
     const TIdentite identite{static_cast<std::uint64_t>(st.st_dev),
                              static_cast<std::uint64_t>(st.st_ino)};
+    std::optional<TCopieParcours::TLecture> lecture;
+    if (copie != nullptr && fd >= 0) {
+        lecture = copie->lecture(texte);
+        if (lecture) {
+            close(fd);
+            fd = -1;
+        }
+    }
     // Windows gives "." and ".." everywhere but at a drive's root.
-    niveaux.push_back(
-        TNiveau{TEnumeration(fd, resolu && !resolu->racine), identite, std::string()});
+    niveaux.emplace_back(TEnumeration(fd, resolu && !resolu->racine), identite, std::string(), 0);
+    niveaux.back().lecture = lecture;
+    if (copie != nullptr && fd >= 0) {
+        niveaux.back().enregistrement =
+            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
+    }
 }
 
 TDescente::~TDescente() = default;
@@ -145,7 +173,22 @@ std::size_t TDescente::profondeur() const {
 }
 
 bool TDescente::suivante(TEntreeRepertoire& entree) {
-    return niveaux.back().enumeration.suivante(entree);
+    TNiveau& niveau = niveaux.back();
+    if (niveau.lecture) {
+        return niveau.lecture->suivante(entree);
+    }
+    if (!niveau.enumeration.suivante(entree)) {
+        // Every entry given: the copy keeps the folder.
+        if (niveau.enregistrement) {
+            niveau.enregistrement->termine();
+            niveau.enregistrement.reset();
+        }
+        return false;
+    }
+    if (niveau.enregistrement) {
+        niveau.enregistrement->ajoute(entree);
+    }
+    return true;
 }
 
 bool TDescente::descend(const TEntreeRepertoire& entree) {
@@ -156,34 +199,64 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         !par_lien.insert({entree.identite.peripherique, entree.identite.inode}).second) {
         return false;
     }
-    TNiveau& parent = niveaux.back();
+    const std::size_t longueur_texte = texte.size();
     std::string nom_hote = nom_vers_hote(entree.nom);
-    const int fd_parent = parent.enumeration.donnees->fd;
-    int fd = openat(fd_parent, nom_hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs(0)) {
+    if (copie != nullptr) {
+        texte += '\\';
+        texte += entree.nom;
+        // The copy holds only folders that this run opened and found on a
+        // file system with user files: they are entered without the disk.
+        if (auto lecture = copie->lecture(texte)) {
+            niveaux.emplace_back(TEnumeration(-1, false), entree.identite, std::move(nom_hote),
+                                 longueur_texte);
+            niveaux.back().lecture = lecture;
+            chemin.push_back(entree.identite);
+            return true;
+        }
+    }
+    // Not entered: the path text is the current folder's again.
+    const auto refus = [&] {
+        texte.resize(longueur_texte);
+        return false;
+    };
+    TNiveau& parent = niveaux.back();
+    const int drapeaux = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int fd = -1;
+    if (parent.lecture) {
+        // A folder given by the copy has no descriptor to open from.
+        fd = ouvre_par_les_noms(niveaux.size() - 1, &nom_hote, drapeaux);
+        if (fd >= 0 && !a_l_identite(fd, entree.identite)) {
+            close(fd);
+            fd = -1;
+        }
+    } else {
         // Out of descriptors: the folders above give theirs back, to open
         // again on the way up.
-        fd = openat(fd_parent, nom_hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ouvre_en_rendant(parent.enumeration.donnees->fd, nom_hote.c_str(), drapeaux, 0);
     }
     if (fd < 0) {
-        return false;
+        return refus();
     }
     // A file system is looked at only where the device changes, so a walk
     // inside one file system pays nothing for it.
     if (entree.identite.peripherique != parent.identite.peripherique &&
         sans_fichiers_utilisateur(fd, static_cast<dev_t>(entree.identite.peripherique))) {
         close(fd);
-        return false;
+        return refus();
     }
     TEnumeration enfant(fd, true);
-    if (!garde_son_descripteur(niveaux.size() - 1)) {
+    if (!parent.lecture && !garde_son_descripteur(niveaux.size() - 1)) {
         // Its names are read already; the descriptor is needed again only
         // once this sub-folder is done.
         TEnumeration::TDonnees& d = *parent.enumeration.donnees;
         close(d.fd);
         d.fd = -1;
     }
-    niveaux.push_back(TNiveau{std::move(enfant), entree.identite, std::move(nom_hote)});
+    niveaux.emplace_back(std::move(enfant), entree.identite, std::move(nom_hote), longueur_texte);
+    if (copie != nullptr) {
+        niveaux.back().enregistrement =
+            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
+    }
     chemin.push_back(entree.identite);
     return true;
 }
@@ -210,7 +283,8 @@ void TDescente::remonte() {
     TNiveau enfant = std::move(niveaux.back());
     niveaux.pop_back();
     chemin.pop_back();
-    if (niveaux.back().enumeration.donnees->fd < 0) {
+    texte.resize(enfant.longueur_texte);
+    if (!niveaux.back().lecture && niveaux.back().enumeration.donnees->fd < 0) {
         reprend_descripteur(niveaux.size() - 1, enfant.enumeration.donnees->fd);
     }
 }
@@ -225,53 +299,97 @@ void TDescente::reprend_descripteur(std::size_t indice, int fd_enfant) {
     // Only a folder, so the descriptor serves the *at calls and nothing else.
     constexpr int drapeaux = O_PATH | O_DIRECTORY | O_CLOEXEC;
     // Out of descriptors, the other levels give theirs back first.
-    std::size_t base = 0;
-    const auto ouvre = [this, &base](int depuis, const char* nom) {
-        int fd = openat(depuis, nom, drapeaux);
-        if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs(base)) {
-            fd = openat(depuis, nom, drapeaux);
-        }
-        return fd;
-    };
-    int fd = fd_enfant >= 0 ? ouvre(fd_enfant, "..") : -1;
+    int fd = fd_enfant >= 0 ? ouvre_en_rendant(fd_enfant, "..", drapeaux, 0) : -1;
     if (!a_l_identite(fd, identite)) {
         // Not its parent on the host: the sub-folder was entered through a
-        // link. Down again by the names, a piece shorter than PATH_MAX at a
-        // time.
+        // link, or given by the copy. Down again by the names.
         if (fd >= 0) {
             close(fd);
         }
-        base = indice;
-        while (niveaux[base].enumeration.donnees->fd < 0) {
-            --base;
-        }
-        fd = -1;
-        std::string relatif;
-        for (std::size_t k = base + 1; k <= indice; ++k) {
-            const std::string& nom = niveaux[k].nom_hote;
-            relatif += nom;
-            if (k == indice || relatif.size() + 1 + niveaux[k + 1].nom_hote.size() >= PATH_MAX) {
-                const int depuis = fd >= 0 ? fd : niveaux[base].enumeration.donnees->fd;
-                const int suivant = ouvre(depuis, relatif.c_str());
-                if (fd >= 0) {
-                    close(fd);
-                }
-                fd = suivant;
-                if (fd < 0) {
-                    break;
-                }
-                relatif.clear();
-            } else {
-                relatif += '/';
-            }
-        }
+        fd = ouvre_par_les_noms(indice, nullptr, drapeaux);
         if (!a_l_identite(fd, identite)) {
             if (fd >= 0) {
                 close(fd);
             }
             fd = -1;
             d.termine();
+            // Not every entry was given: the copy does not keep it.
+            niveaux[indice].enregistrement.reset();
         }
     }
     d.fd = fd;
+}
+
+// Opens the folder of level `indice`, or the folder `nom_en_plus` in it, by
+// the host names of the levels from the nearest one above that holds a
+// descriptor, else from the starting folder's host path; a piece shorter
+// than PATH_MAX at a time. -1 when it cannot.
+int TDescente::ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus,
+                                  int drapeaux) {
+    constexpr int drapeaux_passage = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    std::size_t base = indice + 1;
+    while (base > 0 && niveaux[base - 1].enumeration.donnees->fd < 0) {
+        --base;
+    }
+    // `base` is now one past the level that holds a descriptor, 0 if none;
+    // out of descriptors, that level keeps its own.
+    int depart = -1;
+    int a_fermer = -1;
+    if (base > 0) {
+        depart = niveaux[base - 1].enumeration.donnees->fd;
+    } else {
+        if (hote_depart.empty()) {
+            return -1;
+        }
+        depart = open(hote_depart.c_str(), drapeaux_passage);
+        a_fermer = depart;
+        base = 1;
+        if (depart < 0) {
+            return -1;
+        }
+    }
+    std::vector<const std::string*> noms;
+    for (std::size_t k = base; k <= indice; ++k) {
+        noms.push_back(&niveaux[k].nom_hote);
+    }
+    if (nom_en_plus != nullptr) {
+        noms.push_back(nom_en_plus);
+    }
+    int fd = -1;
+    if (noms.empty()) {
+        fd = ouvre_en_rendant(depart, ".", drapeaux, base - 1);
+    }
+    std::string relatif;
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        relatif += *noms[i];
+        const bool dernier = i + 1 == noms.size();
+        if (dernier || relatif.size() + 1 + noms[i + 1]->size() >= PATH_MAX) {
+            const int suivant = ouvre_en_rendant(fd >= 0 ? fd : depart, relatif.c_str(),
+                                                 dernier ? drapeaux : drapeaux_passage, base - 1);
+            if (fd >= 0) {
+                close(fd);
+            }
+            fd = suivant;
+            if (fd < 0) {
+                break;
+            }
+            relatif.clear();
+        } else {
+            relatif += '/';
+        }
+    }
+    if (a_fermer >= 0) {
+        close(a_fermer);
+    }
+    return fd;
+}
+
+// openat; out of descriptors, the levels other than the folder being walked,
+// the starting one and `epargne` give theirs back, and it tries again.
+int TDescente::ouvre_en_rendant(int depuis, const char* nom, int drapeaux, std::size_t epargne) {
+    int fd = openat(depuis, nom, drapeaux);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && rend_descripteurs(epargne)) {
+        fd = openat(depuis, nom, drapeaux);
+    }
+    return fd;
 }

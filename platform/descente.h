@@ -13,6 +13,11 @@
 // one open descriptor for each of the first levels; deeper folders give
 // their descriptor back while their sub-folders are walked and open again
 // afterwards.
+//
+// Given the copy of a processing run, it takes a folder's entries from the
+// copy when the copy holds the folder, and records into it the folders it
+// reads from the disk; every rule above applies alike to both.
+#include "platform/copie_parcours.h"
 #include "platform/enumeration.h"
 
 #include <cstddef>
@@ -26,8 +31,10 @@ class TDescente {
 public:
     // `dossier`: the starting folder as Windows path text, without final
     // backslash except at a drive root. Nothing to walk when it cannot be
-    // opened.
-    explicit TDescente(const std::string& dossier);
+    // opened. `copie`: the run's copy, or null for the disk alone; a folder
+    // is found in it by its path text, `dossier` followed by a backslash and
+    // the name of each folder entered.
+    explicit TDescente(const std::string& dossier, TCopieParcours* copie = nullptr);
     ~TDescente();
     TDescente(const TDescente&) = delete;
     TDescente& operator=(const TDescente&) = delete;
@@ -47,6 +54,8 @@ public:
 private:
     bool rend_descripteurs(std::size_t epargne);
     void reprend_descripteur(std::size_t indice, int fd_enfant);
+    int ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus, int drapeaux);
+    int ouvre_en_rendant(int depuis, const char* nom, int drapeaux, std::size_t epargne);
 
     std::vector<TNiveau> niveaux;
     // Identities on the way down: the ancestors of the starting folder, then
@@ -57,4 +66,10 @@ private:
     // The starting folder lies on a file system without user files: its
     // entries are given, none of its sub-folders is entered.
     bool sans_descente = false;
+    TCopieParcours* copie;
+    // Path text of the folder being walked, the key of the copy.
+    std::string texte;
+    // Host path of the starting folder, from which a folder without a
+    // descriptor above it opens again.
+    std::string hote_depart;
 };
