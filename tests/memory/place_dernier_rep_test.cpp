@@ -1,6 +1,7 @@
 #include "memory/dernier_rep.h"
 #include "memory/place_dernier_rep.h"
 #include "platform/chemins.h"
+#include "platform/utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>
 
@@ -92,18 +93,17 @@ TEST_F(PlaceSurLaMachine, ProgrammeDansUnDossierInscriptibleOuAbsent) {
     }
 }
 
-// A program folder its user cannot write. Root may write any folder: for
-// root, the package test runs the installed program as another user.
+// A program folder its user cannot write. Root may write any folder, so
+// under root the rule is checked as an ordinary user.
 TEST_F(PlaceSurLaMachine, ProgrammeInstalleLitDansLeDossierDEtat) {
     fs::permissions(hote / "programme",
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may write a folder without write permission";
-    }
-    const TPlaceDernierRep place = place_dernier_rep(windows("programme"));
-    EXPECT_EQ(place.dossier, windows("etat/korvex"));
-    EXPECT_EQ(place.repli, windows("maison"));
+    en_utilisateur_ordinaire({hote.string()}, [&] {
+        const TPlaceDernierRep place = place_dernier_rep(windows("programme"));
+        EXPECT_EQ(place.dossier, windows("etat/korvex"));
+        EXPECT_EQ(place.repli, windows("maison"));
+    });
 }
 
 // The state folder is made at the first store, and the file read back from
