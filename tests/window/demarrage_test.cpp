@@ -1,4 +1,4 @@
-// The window as start-up leaves it: every control against the design's
+// The window as start-up leaves it: every control against its layout
 // tables, the captions, the Tab order and first focus, the folder the browser
 // opens on, and where the window is placed.
 #include "outils_fenetre.h"

@@ -314,7 +314,7 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
         SCOPED_TRACE("row " + n + ": " + nom.chemin);
 
         // The plain text: B to G are the catalogue's texts; H is the
-        // design's formula of its own row, and the path it joins is the file.
+        // hyperlink formula of its own row, and the path it joins is the file.
         const std::vector<TCellule>& t = texte[i];
         ASSERT_EQ(t.size(), 8u);
         for (std::size_t c = 1; c <= 6; ++c) {
