@@ -10,8 +10,10 @@
 set -euo pipefail
 
 if [ "${1:-}" = --dans-l-espace ]; then
-    # Inside the namespace: $2 the work folder, already filled.
+    # Inside the namespace: $2 the work folder, already filled, $3 the
+    # description of a desktop screen where the whole window fits.
     travail=$2
+    ecran=$3
     mount -t tmpfs tmpfs /home
     ana=/home/ana
     videos=$ana/Vidéos
@@ -39,7 +41,7 @@ if [ "${1:-}" = --dans-l-espace ]; then
 681574400|Documentaires/Nanook of the North (1922).mkv
 LISTE
     cd "$ana"
-    HOME=$ana QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$travail/plugins" \
+    HOME=$ana QT_QPA_PLATFORM="offscreen:configfile=$ecran" QT_PLUGIN_PATH="$travail/plugins" \
         QT_QPA_GENERIC_PLUGINS=sondekorvex KORVEX_SONDE_IMAGE="$travail/fenetre.png" \
         ASAN_OPTIONS=detect_leaks=0 "$ana/Programmes/korvex" </dev/null
     exit 0
@@ -56,6 +58,6 @@ cp "$construction/tests/installation/plugins/generic/libsonde.so" "$travail/plug
 # Root makes the namespace itself; another user through a user namespace.
 espace=(unshare --mount --propagation private)
 [ "$(id -u)" -eq 0 ] || espace=(unshare --map-root-user --mount --propagation private)
-"${espace[@]}" bash "$0" --dans-l-espace "$travail"
+"${espace[@]}" bash "$0" --dans-l-espace "$travail" "$depot/tests/window/ecrans/1920x1080.json"
 cp "$travail/fenetre.png" "$depot/docs/fenetre.png"
 echo "docs/fenetre.png"
