@@ -1,6 +1,7 @@
 // Walks that take some folders from a run's copy and the others from the
 // disk, deep below the levels that keep their descriptor.
 #include "arbre.h"
+#include "colonnes.h"
 #include "engine/TMoteur.h"
 #include "faux.h"
 
@@ -22,17 +23,8 @@ protected:
     std::vector<std::string> lignes() const {
         std::vector<std::string> resultat;
         for (const std::string& ligne : sorties.memo1) {
-            std::vector<std::string> colonnes;
-            std::size_t debut = 0;
-            for (;;) {
-                const auto tab = ligne.find('\t', debut);
-                colonnes.push_back(ligne.substr(debut, tab - debut));
-                if (tab == std::string::npos) {
-                    break;
-                }
-                debut = tab + 1;
-            }
-            resultat.push_back(colonnes.at(0) + " " + colonnes.at(4) + colonnes.at(5));
+            const std::vector<std::string> c = colonnes(ligne);
+            resultat.push_back(c.at(0) + " " + c.at(4) + c.at(5));
         }
         return resultat;
     }

@@ -1,4 +1,5 @@
 #include "arbre.h"
+#include "colonnes.h"
 #include "engine/TMoteur.h"
 #include "faux.h"
 
@@ -20,17 +21,8 @@ protected:
     std::vector<std::string> noms() const {
         std::vector<std::string> resultat;
         for (const std::string& ligne : sorties.memo1) {
-            std::vector<std::string> colonnes;
-            std::size_t debut = 0;
-            for (;;) {
-                const auto tab = ligne.find('\t', debut);
-                colonnes.push_back(ligne.substr(debut, tab - debut));
-                if (tab == std::string::npos) {
-                    break;
-                }
-                debut = tab + 1;
-            }
-            resultat.push_back(colonnes.at(4) + colonnes.at(5));
+            const std::vector<std::string> c = colonnes(ligne);
+            resultat.push_back(c.at(4) + c.at(5));
         }
         return resultat;
     }
