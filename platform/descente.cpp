@@ -123,6 +123,10 @@ struct TDescente::TNiveau {
     std::optional<TCopieParcours::TLecture> lecture;
     // Records what the disk gives into the copy.
     std::unique_ptr<TCopieParcours::TEnregistrement> enregistrement;
+    // Entered through a link; and entered through a link or below a folder
+    // that was.
+    bool lien = false;
+    bool sous_lien = false;
 
     TNiveau(TEnumeration enumeration, const TIdentite& identite, std::string nom_hote,
             std::size_t longueur_texte)
@@ -160,7 +164,9 @@ TDescente::TDescente(const std::string& dossier, TCopieParcours* copie)
     // Windows gives "." and ".." everywhere but at a drive's root.
     niveaux.emplace_back(TEnumeration(fd, resolu && !resolu->racine), identite, std::string(), 0);
     niveaux.back().lecture = lecture;
-    if (copie != nullptr && fd >= 0) {
+    // A folder whose sub-folders are not entered is no folder for the copy:
+    // a later mask reaching it by its name must look at its file system.
+    if (copie != nullptr && fd >= 0 && !sans_descente) {
         niveaux.back().enregistrement =
             std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
     }
@@ -195,7 +201,11 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     if (sans_descente || std::find(chemin.begin(), chemin.end(), entree.identite) != chemin.end()) {
         return false;
     }
-    if (entree.lien &&
+    // Below a link every folder counts as reached through it: a folder is
+    // walked once by its own path and at most once through links, however
+    // many links lead into the tree above it.
+    const bool sous_lien = entree.lien || niveaux.back().sous_lien;
+    if (sous_lien &&
         !par_lien.insert({entree.identite.peripherique, entree.identite.inode}).second) {
         return false;
     }
@@ -210,6 +220,8 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
             niveaux.emplace_back(TEnumeration(-1, false), entree.identite, std::move(nom_hote),
                                  longueur_texte);
             niveaux.back().lecture = lecture;
+            niveaux.back().lien = entree.lien;
+            niveaux.back().sous_lien = sous_lien;
             chemin.push_back(entree.identite);
             return true;
         }
@@ -233,6 +245,13 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         // Out of descriptors: the folders above give theirs back, to open
         // again on the way up.
         fd = ouvre_en_rendant(parent.enumeration.donnees->fd, nom_hote.c_str(), drapeaux, 0);
+        // The folder opened must be the one examined: a name replaced
+        // meanwhile by a link elsewhere, or a host name that the name shown
+        // does not give back, is not entered.
+        if (fd >= 0 && !a_l_identite(fd, entree.identite)) {
+            close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
         return refus();
@@ -253,6 +272,8 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         d.fd = -1;
     }
     niveaux.emplace_back(std::move(enfant), entree.identite, std::move(nom_hote), longueur_texte);
+    niveaux.back().lien = entree.lien;
+    niveaux.back().sous_lien = sous_lien;
     if (copie != nullptr) {
         niveaux.back().enregistrement =
             std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
@@ -349,11 +370,17 @@ int TDescente::ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_
         }
     }
     std::vector<const std::string*> noms;
+    // The kernel follows at most 40 links in one path: a name entered
+    // through a link ends its piece, so each link is followed by an open of
+    // its own.
+    std::vector<bool> liens;
     for (std::size_t k = base; k <= indice; ++k) {
         noms.push_back(&niveaux[k].nom_hote);
+        liens.push_back(niveaux[k].lien);
     }
     if (nom_en_plus != nullptr) {
         noms.push_back(nom_en_plus);
+        liens.push_back(false);
     }
     int fd = -1;
     if (noms.empty()) {
@@ -363,7 +390,7 @@ int TDescente::ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_
     for (std::size_t i = 0; i < noms.size(); ++i) {
         relatif += *noms[i];
         const bool dernier = i + 1 == noms.size();
-        if (dernier || relatif.size() + 1 + noms[i + 1]->size() >= PATH_MAX) {
+        if (dernier || liens[i] || relatif.size() + 1 + noms[i + 1]->size() >= PATH_MAX) {
             const int suivant = ouvre_en_rendant(fd >= 0 ? fd : depart, relatif.c_str(),
                                                  dernier ? drapeaux : drapeaux_passage, base - 1);
             if (fd >= 0) {

@@ -8,8 +8,19 @@ namespace {
 
 // A line break inside a line splits it into several blocks on screen: the
 // blocks after the first one carry the break that they stand for, so that
-// the line reads back whole.
-enum TCoupure : int { sans_coupure = -1, saut_lf = 1, retour_cr, retour_crlf, paragraphe };
+// the line reads back whole. The text box also starts a block at the two
+// characters it keeps for frames, U+FDD0 and U+FDD1.
+enum TCoupure : int {
+    sans_coupure = -1,
+    saut_lf = 1,
+    retour_cr,
+    retour_crlf,
+    paragraphe,
+    debut_cadre,
+    fin_cadre
+};
+constexpr char16_t car_debut_cadre = 0xFDD0;
+constexpr char16_t car_fin_cadre = 0xFDD1;
 
 // The breaks of a line, in order, as the text box splits it into blocks.
 std::vector<TCoupure> coupures(const QString& ligne) {
@@ -25,6 +36,10 @@ std::vector<TCoupure> coupures(const QString& ligne) {
             resultat.push_back(saut_lf);
         } else if (c == QChar::ParagraphSeparator) {
             resultat.push_back(paragraphe);
+        } else if (c == car_debut_cadre) {
+            resultat.push_back(debut_cadre);
+        } else if (c == car_fin_cadre) {
+            resultat.push_back(fin_cadre);
         }
     }
     return resultat;
@@ -40,6 +55,10 @@ QString texte_coupure(int coupure) {
         return QStringLiteral("\r\n");
     case paragraphe:
         return QString(QChar::ParagraphSeparator);
+    case debut_cadre:
+        return QString(QChar(car_debut_cadre));
+    case fin_cadre:
+        return QString(QChar(car_fin_cadre));
     default:
         return {};
     }
@@ -96,7 +115,9 @@ void TMemo::remplace(const std::vector<std::string>& lignes) {
         textes.reserve(static_cast<qsizetype>(lignes.size()));
         for (const std::string& ligne : lignes)
             textes.append(QString::fromUtf8(ligne));
-        setPlainText(textes.join(QChar('\n')));
+        // Lines joined by a paragraph separator: a line that ends with a CR
+        // would make one break of a CR LF with a joining LF.
+        setPlainText(textes.join(QChar::ParagraphSeparator));
         QTextBlock bloc = document()->firstBlock();
         for (const QString& texte : textes)
             bloc = marque(bloc, texte);

@@ -143,6 +143,12 @@ TEST_F(ParcoursCopie, SystemesDeFichiersDuNoyauNonEntresAvecLaCopie) {
             << tour;
         EXPECT_EQ(etat.nb_entrees, 7) << tour;
     }
+    // A walk that starts on such a file system leaves nothing of it in the
+    // copy: a later mask reaching it by its name must see its file system.
+    recommence();
+    moteur._stocke_dans_memo("C:\\proc", ".*", 1, &copie);
+    EXPECT_FALSE(sorties.memo1.empty());
+    EXPECT_FALSE(copie.lecture("C:\\proc").has_value());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/magic.h>
@@ -179,6 +180,58 @@ TEST_F(ParcoursHostile, DossierAtteintParLienParcouruUneSeuleFois) {
     etat.nb_fichiers = 0;
     moteur._stocke_dans_memo(arbre.windows("c1"), ".*", 1);
     EXPECT_EQ(noms(), (std::vector<std::string>{"a", "a", "f.mkv", "b", "b"}));
+}
+
+TEST_F(ParcoursHostile, LiensVersUnArbreNeMultiplientPasSesDossiers) {
+    // l1 leads to r/s, l2 to r/s/t: t, entered below l1, is not entered
+    // again through l2; r, s and t are walked once more by their own path.
+    arbre.fichier("r/s/t/f.mkv");
+    fs::create_directory_symlink(arbre.racine / "r/s", arbre.racine / "l1");
+    fs::create_directory_symlink(arbre.racine / "r/s/t", arbre.racine / "l2");
+    moteur._stocke_dans_memo(arbre.windows(), ".*", 1);
+    EXPECT_EQ(noms(), (std::vector<std::string>{"l1", "t", "f.mkv", "l2", "r", "s", "t", "f.mkv"}));
+}
+
+TEST_F(ParcoursHostile, ChaineDeLiensPlusLongueQueCeQueSuitLeNoyau) {
+    // 300 levels, each entered through a link and holding an entry after
+    // it: deep levels give their descriptor back and open again by the
+    // names from a level above, more than 40 links away, which the kernel
+    // refuses to follow in one path.
+    constexpr int niveaux = 300;
+    for (int i = 0; i < niveaux; ++i) {
+        const std::string d = "stock/d" + std::to_string(i);
+        arbre.fichier(d + "/f.mkv");
+        arbre.fichier(d + "/z.mkv");
+        if (i + 1 < niveaux) {
+            fs::create_directory_symlink("../d" + std::to_string(i + 1), arbre.racine / d / "l");
+        }
+    }
+    arbre.dossier("depart");
+    fs::create_directory_symlink("../stock/d0", arbre.racine / "depart/l");
+    reglages.genre = 0;
+    moteur._stocke_dans_memo(arbre.windows("depart"), ".*", 1);
+    const std::vector<std::string> listes = noms();
+    EXPECT_EQ(std::count(listes.begin(), listes.end(), "z.mkv"), 300);
+    EXPECT_EQ(std::count(listes.begin(), listes.end(), "f.mkv"), 300);
+    ASSERT_FALSE(sorties.memo1.empty());
+    EXPECT_EQ(sorties.memo1.back().substr(0, sorties.memo1.back().find('\t')), "2-600");
+}
+
+TEST_F(ParcoursHostile, DossierOuvertEstCeluiExamine) {
+    // A host name holding a backslash is shown with U+F05C; a host name
+    // holding U+F05C itself shows the same, but opening it by that text
+    // reaches the other folder: it is listed, not entered.
+    arbre.fichier("a\\b/x.mkv");
+    arbre.fichier("a\xEF\x81\x9C"
+                  "b/seul.mkv");
+    moteur._stocke_dans_memo(arbre.windows(), ".*", 1);
+    // The two show the same name; only the folder whose host name the
+    // shown one gives back is entered, once.
+    EXPECT_EQ(noms(), (std::vector<std::string>{"a\xEF\x81\x9C"
+                                                "b",
+                                                "a\xEF\x81\x9C"
+                                                "b",
+                                                "x.mkv"}));
 }
 
 TEST_F(ParcoursHostile, SystemesDeFichiersDuNoyauListesSansDescente) {

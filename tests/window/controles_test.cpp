@@ -49,11 +49,13 @@ TEST(Memo, LignesRenduesOctetPourOctetPuisEditionsDeLUtilisateur) {
 }
 
 // After an edit the lines are the characters on screen, none turned into
-// another: a no-break space stays, a line or paragraph separator or a CR
-// inside a name does not split its line.
+// another: a no-break space stays, a line or paragraph separator, a CR, or
+// a character the text box keeps for its frames inside a name does not
+// split its line, and a line ending with a CR keeps its own.
 TEST(Memo, ApresEditionLesCaracteresTelsQuels) {
     const std::vector<std::string> lignes = {
-        "a\u00A0b.mkv", "c\u2028d.mkv", "e\u2029f.mkv", "g\rh.mkv", "i\r\nj\nk.mkv", "\u2029",
+        "a\u00A0b.mkv", "c\u2028d.mkv", "e\u2029f.mkv", "g\rh.mkv",       "i\r\nj\nk.mkv",
+        "\u2029",       "l\uFDD0m.mkv", "n\uFDD1o.mkv", "fin de ligne\r", "p.mkv",
     };
     for (bool remplace : {false, true}) {
         SCOPED_TRACE(remplace ? "remplace" : "ajoute");
