@@ -10,6 +10,7 @@
 #include "window/TForm1.h"
 #include "window/TSortiesFenetre.h"
 #include "window/boucle_evenements.h"
+#include "window/textes.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -28,9 +29,10 @@
 
 namespace {
 
-// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,".
+// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,", the last of
+// the window's filter list.
 const std::string masques_video =
-    "*.mkv;*.avi;*.vob;*.mp4;*.flv;*.ts;*.asf;*.wmv;*.mov;*.mpg;*.rmvb;*.webm;*.nrg";
+    std::string(filtre_demarrage).substr(std::string(filtre_demarrage).rfind('|') + 1);
 
 struct TOptions {
     std::string arbre = KORVEX_BENCH_ARBRE_SANS_VIDEO;

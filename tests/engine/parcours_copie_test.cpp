@@ -4,10 +4,9 @@
 #include "colonnes.h"
 #include "engine/TMoteur.h"
 #include "faux.h"
+#include "limite_fichiers.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -39,23 +38,6 @@ protected:
     TReglagesSimples reglages;
     TSortiesEnregistrees sorties;
     TMoteur moteur{etat, reglages, sorties};
-};
-
-// Lowers the soft limit of open files for the life of the object.
-class TLimiteFichiers {
-public:
-    explicit TLimiteFichiers(rlim_t souple) {
-        getrlimit(RLIMIT_NOFILE, &avant);
-        rlimit limite = avant;
-        limite.rlim_cur = souple;
-        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limite), 0);
-    }
-    ~TLimiteFichiers() { setrlimit(RLIMIT_NOFILE, &avant); }
-    TLimiteFichiers(const TLimiteFichiers&) = delete;
-    TLimiteFichiers& operator=(const TLimiteFichiers&) = delete;
-
-private:
-    rlimit avant{};
 };
 
 TEST_F(ParcoursCopie, DossiersDeLaCopieEtDuDisqueMelesEnProfondeur) {

@@ -4,6 +4,7 @@
 #include "colonnes.h"
 #include "engine/TMoteur.h"
 #include "faux.h"
+#include "limite_fichiers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <linux/magic.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -76,23 +76,6 @@ private:
     std::string racine;
     int niveaux;
     int fond = -1;
-};
-
-// Lowers the soft limit of open files for the life of the object.
-class TLimiteFichiers {
-public:
-    explicit TLimiteFichiers(rlim_t souple) {
-        getrlimit(RLIMIT_NOFILE, &avant);
-        rlimit limite = avant;
-        limite.rlim_cur = souple;
-        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limite), 0);
-    }
-    ~TLimiteFichiers() { setrlimit(RLIMIT_NOFILE, &avant); }
-    TLimiteFichiers(const TLimiteFichiers&) = delete;
-    TLimiteFichiers& operator=(const TLimiteFichiers&) = delete;
-
-private:
-    rlimit avant{};
 };
 
 class ParcoursHostile : public ::testing::Test {
