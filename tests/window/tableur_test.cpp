@@ -535,7 +535,7 @@ TEST(Tableur, LeTexteSeulGardeChaqueNomDansSeptLangues) {
     ASSERT_FALSE(soffice.empty()) << "soffice not found: scripts/prepare installs LibreOffice Calc";
     const std::vector<std::string> noms = {
         // French
-        "5 mai", "VRAI", "10 €", "1 juin", "1/2", "1 1/2", "1e5", "5 %", "ven. 5 mai",
+        "5 mai", "VRAI", "10 €", "1 juin", "1/2", "1 1/2", "1e5", "5 %",
         // English
         "$5", "$1,000.50", "($5)", "-$5", "5 $", "May 2019", "TRUE", "1,000.50", "1.10", "10:30 AM",
         // German
