@@ -114,9 +114,11 @@ void banc_ls(benchmark::State& etat, const TLieux* lieux) {
     banc_commande(etat, {"ls", "-l", lieux->dossier});
 }
 
-void banc_plancher(benchmark::State& etat, const TLieux* lieux) {
+void banc_plancher(benchmark::State& etat, const TLieux* lieux, TAvant avant) {
     TCpu cpu(etat);
     for (auto _ : etat) {
+        if (!prepare_tour(etat, avant))
+            break;
         const double cpu_debut = cpu_processus();
         const THorloge::time_point debut = THorloge::now();
         const TCompteParcours compte = parcours_nu(lieux->arbre);

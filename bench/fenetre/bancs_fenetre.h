@@ -30,7 +30,7 @@ void banc_commande(benchmark::State& etat, const std::vector<std::string>& comma
 // find TREE -printf '%s %y %p\n', output thrown away.
 void banc_find(benchmark::State& etat, const TLieux* lieux);
 // The floor walk of the tree (readdir, fstatat).
-void banc_plancher(benchmark::State& etat, const TLieux* lieux);
+void banc_plancher(benchmark::State& etat, const TLieux* lieux, TAvant avant = {});
 // A whole "Traiter" of the window with the mask text `masques`: from the
 // click to the result box, the two pauses of a run left out. Fails unless
 // the walk went through the whole tree once per mask. Counter

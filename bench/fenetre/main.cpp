@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
         };
         regle(benchmark::RegisterBenchmark("find", banc_find, &lieux));
-        regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux));
+        regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux, TAvant{}));
         regle(benchmark::RegisterBenchmark("window/one_mask", banc_run_fenetre, &fenetre, &lieux,
                                            std::string("*.mkv"), TAvant{}));
         regle(benchmark::RegisterBenchmark("window/13_masks", banc_run_fenetre, &fenetre, &lieux,

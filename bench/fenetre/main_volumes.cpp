@@ -122,6 +122,11 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
             (volume.nom + "/fdfind_j32").c_str(), [racine, avant](benchmark::State& etat) {
                 banc_commande(etat, {"fdfind", "-HI", "-j32", "-S", "-100g", ".", racine}, avant);
             }));
+    // The floor, on the drives only: through the share it would take as
+    // long as find.
+    if (avant)
+        regle(benchmark::RegisterBenchmark((volume.nom + "/floor").c_str(), banc_plancher,
+                                           &volume.lieux, avant));
     regle(benchmark::RegisterBenchmark((volume.nom + "/window/one_mask").c_str(), banc_run_fenetre,
                                        volume.fenetre.get(), &volume.lieux, std::string("*.mkv"),
                                        avant));
@@ -150,11 +155,11 @@ void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& v
                 std::snprintf(texte, sizeof texte, "%.2f", m->secondes / r->secondes);
             return std::string(texte);
         };
-        std::printf("%-8s %8lld %8lld %17s %17s %17s %9s %9s %9s\n", volume->nom.c_str(),
+        std::printf("%-8s %8lld %8lld %17s %17s %17s %17s %9s %9s %9s\n", volume->nom.c_str(),
                     static_cast<long long>(volume->lieux.compte.entrees),
                     static_cast<long long>(volume->lieux.compte.dossiers), cellule("find").c_str(),
-                    cellule("fdfind_j32").c_str(), cellule("window/one_mask").c_str(),
-                    rapport("window/one_mask", "find").c_str(),
+                    cellule("fdfind_j32").c_str(), cellule("floor").c_str(),
+                    cellule("window/one_mask").c_str(), rapport("window/one_mask", "find").c_str(),
                     rapport("window/one_mask", "fdfind_j32").c_str(),
                     rapport("window/13_masks", "window/one_mask").c_str());
     }
