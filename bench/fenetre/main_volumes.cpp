@@ -12,6 +12,7 @@
 #include "bench/fenetre/bancs_fenetre.h"
 #include "bench/fenetre/rapporteur.h"
 #include "bench/fenetre/serveur_x.h"
+#include "bench/fenetre/sshfs.h"
 #include "bench/fenetre/volumes.h"
 #include "montage_lent.h"
 #include "platform/chemins.h"
@@ -43,10 +44,11 @@ const std::string masques_video =
 struct TOptions {
     int partage = 100;   // folders of the share's tree (the least the generator makes)
     int lecteurs = 2500; // folders of the drives' tree
-    int delai = 10;      // ms the share holds each request
+    int sshfs = 2500;    // folders of the sshfs share's tree
+    int delai = 10;      // ms the share holds each request, sshfs's link each way
     int tours = 1;
     int reprises = 3;
-    std::string volumes = "share,ntfs,exfat,ext4";
+    std::string volumes = "share,sshfs,ntfs,exfat,ext4";
 };
 
 bool lit_options(int argc, char** argv, TOptions& options) {
@@ -61,8 +63,9 @@ bool lit_options(int argc, char** argv, TOptions& options) {
         if (argument.rfind("--volumes=", 0) == 0)
             options.volumes = argument.substr(10);
         else if (!valeur("--partage=", options.partage) &&
-                 !valeur("--lecteurs=", options.lecteurs) && !valeur("--delai=", options.delai) &&
-                 !valeur("--tours=", options.tours) && !valeur("--reprises=", options.reprises))
+                 !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
+                 !valeur("--delai=", options.delai) && !valeur("--tours=", options.tours) &&
+                 !valeur("--reprises=", options.reprises))
             return false;
     }
     return true;
@@ -122,9 +125,9 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
             (volume.nom + "/fdfind_j32").c_str(), [racine, avant](benchmark::State& etat) {
                 banc_commande(etat, {"fdfind", "-HI", "-j32", "-S", "-100g", ".", racine}, avant);
             }));
-    // The floor, on the drives only: through the share it would take as
-    // long as find.
-    if (avant)
+    // The floor, on the drives only: through a share it would take as long
+    // as find.
+    if (avant && volume.nom != "sshfs")
         regle(benchmark::RegisterBenchmark((volume.nom + "/floor").c_str(), banc_plancher,
                                            &volume.lieux, avant));
     regle(benchmark::RegisterBenchmark((volume.nom + "/window/one_mask").c_str(), banc_run_fenetre,
@@ -183,8 +186,8 @@ int main(int argc, char** argv) {
     TOptions options;
     if (!lit_options(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
-                  << " [benchmark options] [--volumes=share,ntfs,exfat,ext4] [--partage=N] "
-                     "[--lecteurs=N] [--delai=MS] [--tours=N] [--reprises=N]\n";
+                  << " [benchmark options] [--volumes=share,sshfs,ntfs,exfat,ext4] [--partage=N] "
+                     "[--sshfs=N] [--lecteurs=N] [--delai=MS] [--tours=N] [--reprises=N]\n";
         return 2;
     }
     const std::string dossier = std::filesystem::absolute(KORVEX_BENCH_VOLUMES).string();
@@ -206,6 +209,7 @@ int main(int argc, char** argv) {
         // The mounts outlive the windows that show them (declared first,
         // ended last), and are taken down however the run ends.
         std::unique_ptr<TMontageLent> partage;
+        std::unique_ptr<TPartageSshfs> sshfs;
         std::vector<std::unique_ptr<TVolumeBoucle>> lecteurs;
         std::vector<std::unique_ptr<TVolume>> volumes;
 
@@ -225,6 +229,25 @@ int main(int argc, char** argv) {
                       << volume->lieux.compte.entrees << " entries\n";
             enregistre(*volume, options, true, {});
             volumes.push_back(std::move(volume));
+        }
+        if (demande(options, "sshfs")) {
+            if (const std::string pourquoi = sshfs_indisponible(); !pourquoi.empty()) {
+                std::cout << "sshfs: skipped, " << pourquoi << "\n";
+            } else {
+                const std::string arbre = prepare_arbre_volume(dossier, options.sshfs);
+                sshfs = std::make_unique<TPartageSshfs>(arbre, dossier + "/sshfs",
+                                                        1000L * options.delai);
+                auto volume = std::make_unique<TVolume>();
+                volume->nom = "sshfs";
+                volume->lieux.arbre = sshfs->point();
+                volume->lieux.compte = parcours_nu(arbre);
+                volume->fenetre = ouvre_fenetre("sshfs", sshfs->point());
+                std::cout << "sshfs: " << arbre << " on " << sshfs->point() << ", " << options.delai
+                          << " ms each way, " << volume->lieux.compte.entrees << " entries\n";
+                TPartageSshfs* montage = sshfs.get();
+                enregistre(*volume, options, true, [montage] { montage->refroidit(); });
+                volumes.push_back(std::move(volume));
+            }
         }
         for (TSorteVolume sorte : {TSorteVolume::ntfs, TSorteVolume::exfat, TSorteVolume::ext4}) {
             const std::string nom = nom_volume(sorte);

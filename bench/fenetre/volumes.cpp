@@ -60,9 +60,8 @@ bool programme_present(const std::string& nom) {
     return false;
 }
 
-// Runs a command (PATH, then /usr/sbin and /sbin) and gives its standard
-// output; its exit status in `statut` (-1 when it could not run). What it
-// says on its error stream shows only when it fails.
+} // namespace
+
 std::string execute(const std::vector<std::string>& arguments, int& statut) {
     std::string commande = "PATH=\"$PATH:/usr/sbin:/sbin\"";
     for (const std::string& argument : arguments) {
@@ -93,25 +92,14 @@ std::string execute(const std::vector<std::string>& arguments, int& statut) {
     return sortie;
 }
 
+namespace {
+
 void execute_ou_echoue(const std::vector<std::string>& arguments) {
     int statut = 0;
     execute(arguments, statut);
     if (statut != 0)
         throw std::runtime_error(arguments.front() + " failed (status " + std::to_string(statut) +
                                  ")");
-}
-
-bool monte_sur(const std::string& point) {
-    std::ifstream table("/proc/self/mountinfo");
-    std::string ligne;
-    while (std::getline(table, ligne)) {
-        std::istringstream champs(ligne);
-        std::string id, parent, numeros, racine, chemin;
-        champs >> id >> parent >> numeros >> racine >> chemin;
-        if (chemin == point)
-            return true;
-    }
-    return false;
 }
 
 // Detaches every loop device backed by `image`.
@@ -127,6 +115,19 @@ void detache_boucles(const std::string& image) {
 }
 
 } // namespace
+
+bool monte_sur(const std::string& point) {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string ligne;
+    while (std::getline(table, ligne)) {
+        std::istringstream champs(ligne);
+        std::string id, parent, numeros, racine, chemin;
+        champs >> id >> parent >> numeros >> racine >> chemin;
+        if (chemin == point)
+            return true;
+    }
+    return false;
+}
 
 const char* nom_volume(TSorteVolume sorte) {
     switch (sorte) {

@@ -5,6 +5,7 @@
 // kernel's caches dropped before each timed walk, so that every walk reads
 // the drive cold.
 #include <string>
+#include <vector>
 
 enum class TSorteVolume { ntfs, exfat, ext4 };
 
@@ -13,6 +14,14 @@ const char* nom_volume(TSorteVolume sorte);
 
 // Why a volume cannot be had here (a tool missing, not root), or empty.
 std::string volume_indisponible(TSorteVolume sorte);
+
+// Runs a command (PATH, then /usr/sbin and /sbin) and gives its standard
+// output; its exit status in `statut` (-1 when it could not run). What it
+// says on its error stream shows only when it fails.
+std::string execute(const std::vector<std::string>& arguments, int& statut);
+
+// Whether something is mounted on `point` (no trailing slash).
+bool monte_sur(const std::string& point);
 
 // Writes every dirty page and drops the page cache, dentries and inodes
 // (/proc/sys/vm/drop_caches); throws std::runtime_error when it cannot.
