@@ -141,8 +141,8 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
 
 void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& volumes) {
     std::printf("\nSummary: best repetition of each, ms real (ms CPU); nothing listed\n");
-    std::printf("%-8s %8s %8s %17s %17s %17s %9s %9s %9s\n", "volume", "entries", "folders", "find",
-                "fdfind -j32 -S", "window, 1 mask", "x find", "x fdfind", "13/1");
+    std::printf("%-8s %8s %8s %17s %17s %17s %17s %9s %9s %9s\n", "volume", "entries", "folders",
+                "find", "fdfind -j32 -S", "floor", "window, 1 mask", "x find", "x fdfind", "13/1");
     for (const TVolume* volume : volumes) {
         const auto cellule = [&](const std::string& banc) {
             char texte[32] = "-";
