@@ -10,6 +10,10 @@
 #include <functional>
 #include <string>
 
+// The file beside the last-directory file that remembers the drive letters
+// of the volumes seen, joined to the same folder.
+inline constexpr const char* suffixe_lettres = "\\~korvex.lecteurs";
+
 struct TPlaceDernierRep {
     // The folder joined to the suffix "\~korvex.rep".
     std::string dossier;
