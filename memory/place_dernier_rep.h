@@ -31,6 +31,7 @@ TPlaceDernierRep place_dernier_rep(const std::string& rep_programme, bool progra
 TPlaceDernierRep place_dernier_rep(const std::string& rep_programme);
 
 // Stores the line in the file of that place (see premiere_ligne_enregistre),
-// making the state folder first when it is missing.
+// making the state folder first when it is missing, and the drive letters
+// given so far beside it (suffixe_lettres) when they changed.
 void enregistre_dans_place(const TPlaceDernierRep& place, const std::string& rep_programme,
                            const std::string& ligne, const std::function<void()>& bip);

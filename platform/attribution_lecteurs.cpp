@@ -196,7 +196,6 @@ void TAttributionLecteurs::retient_dans(const std::string& fichier_windows) {
         retient(tenu.cle, lettre);
     }
     a_ecrire = texte_memoire() != texte;
-    enregistre();
 }
 
 void TAttributionLecteurs::retient(const std::string& cle, char lettre) {
@@ -227,8 +226,7 @@ std::string TAttributionLecteurs::texte_memoire() const {
 }
 
 void TAttributionLecteurs::enregistre() {
-    // A store that failed (the state folder not made yet) is tried again at
-    // the next look at the drives.
+    // A store that failed is tried again at the next one.
     if (!a_ecrire || fichier.empty()) {
         return;
     }
@@ -283,7 +281,6 @@ std::vector<TLecteur> TAttributionLecteurs::lecteurs(std::string_view texte_mont
         attribue(volumes_des_montages(texte_montages, racines));
         table_precedente = std::string(texte_montages);
     }
-    enregistre();
     std::vector<TLecteur> liste{{'C', "/"}};
     for (const auto& [lettre, tenu] : tenus) {
         liste.push_back({lettre, tenu.volume.point});

@@ -90,6 +90,11 @@ void retient_lettres_dans(const std::string& fichier_windows) {
     attribution_machine().retient_dans(hote ? chemin_windows(*hote) : std::string());
 }
 
+void enregistre_lettres() {
+    const std::lock_guard garde(verrou_lecteurs);
+    attribution_machine().enregistre();
+}
+
 std::optional<TCheminResolu> resout_parmi(const std::string& chemin_windows,
                                           const std::vector<TLecteur>& lecteurs) {
     if (chemin_windows.size() < 2 || !est_lettre(chemin_windows[0]) || chemin_windows[1] != ':' ||

@@ -28,6 +28,8 @@ std::vector<TLecteur> liste_lecteurs();
 // one start to the next; read at once. Called at start-up before the first
 // drive is listed, so that volumes seen before take their letters back.
 void retient_lettres_dans(const std::string& fichier_windows);
+// Writes the letters given so far to that file, when they changed.
+void enregistre_lettres();
 
 // Host path of a Windows path text ("C:\home\ana" -> "/home/ana"); nothing
 // when the text has no drive designator or names an unknown drive. A drive

@@ -48,7 +48,7 @@ std::string cle_volume(const std::string& source, const std::string& dossier_uui
 //   reachable through C:) until one is freed;
 // - an unmounted volume frees its letter at once.
 // The letters given are remembered, most recent first, in a one-line file
-// when one is named, and read back from it.
+// when one is named: read back from it at once, written to it on demand.
 class TAttributionLecteurs {
 public:
     explicit TAttributionLecteurs(std::vector<std::string> racines = racines_volumes(),
@@ -57,6 +57,9 @@ public:
     // The file that remembers the letters, as Windows path text on C:; what
     // it holds is read at once. Letters already given stay as they are.
     void retient_dans(const std::string& fichier_windows);
+    // Writes the letters remembered to that file when they changed since it
+    // was read or last written (a failed write is tried again next time).
+    void enregistre();
 
     // C: ("/"), then the lettered volumes of this table in letter order.
     std::vector<TLecteur> lecteurs(std::string_view texte_montages);
@@ -72,7 +75,6 @@ private:
     };
     void attribue(const std::vector<TVolume>& volumes);
     void retient(const std::string& cle, char lettre);
-    void enregistre();
 
     std::vector<std::string> racines;
     std::string dossier_uuid;

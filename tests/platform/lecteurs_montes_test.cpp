@@ -133,6 +133,7 @@ TEST(LecteursMontes, LettersOfRealVolumes) {
         std::make_unique<TMontage>(tmp.hote("films.img"), films2, uuid_films, tmp.hote("by-uuid"));
     EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
 
+    attribution.enregistre();
     TAttributionLecteurs apres_redemarrage(racines, tmp.hote("by-uuid"));
     apres_redemarrage.retient_dans(memoire);
     EXPECT_EQ(lettres(apres_redemarrage), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));

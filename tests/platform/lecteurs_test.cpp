@@ -5,6 +5,7 @@
 
 #include "dossier_temporaire.h"
 #include "platform/fichiers_texte.h"
+#include "platform/requetes.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,8 @@ TEST(AttributionLecteurs, LettersFollowTheMountTable) {
                 ASSERT_EQ(symlink(cible.c_str(), tmp.hote("by-uuid/" + nom).c_str()), 0);
             }
             if (e.redemarre) {
+                // The letters are stored as a processing run stores them.
+                attribution->enregistre();
                 attribution =
                     std::make_unique<TAttributionLecteurs>(racines_volumes(), tmp.hote("by-uuid"));
                 attribution->retient_dans(memoire);
@@ -162,6 +165,7 @@ TEST(AttributionLecteurs, RememberedByUuidElseBySource) {
     attribution.retient_dans(tmp.windows("~korvex.lecteurs"));
     attribution.lecteurs(base + disque);
     attribution.lecteurs(base + disque + montage("//nas/partage\\040vid", "/mnt/nas"));
+    attribution.enregistre();
     EXPECT_EQ(lit_premiere_ligne(tmp.windows("~korvex.lecteurs")),
               "E:SOURCE=//nas/partage\\040vid D:UUID=1111-AAAA");
 
@@ -173,18 +177,26 @@ TEST(AttributionLecteurs, RememberedByUuidElseBySource) {
               (TPaires{{'C', "/"}, {'D', "/media/ana/Films"}, {'F', "/media/ana/CLE"}}));
 }
 
-// No file named, or one that cannot be written: the letters are given all
-// the same.
-TEST(AttributionLecteurs, WithoutAFile) {
+// Nothing is written until asked; a store that fails (the folder not made
+// yet) is made at the next one; letters are given all the same.
+TEST(AttributionLecteurs, StoredOnDemand) {
     TDossierTemporaire tmp;
     TAttributionLecteurs attribution(racines_volumes(), tmp.hote("by-uuid"));
-    attribution.retient_dans(tmp.windows("absent\\~korvex.lecteurs"));
+    attribution.retient_dans(tmp.windows("absent/~korvex.lecteurs"));
     EXPECT_EQ(en_paires(attribution.lecteurs(base + films)),
               (TPaires{{'C', "/"}, {'D', "/media/ana/Films"}}));
-    // Once the folder is there, the next look at the drives stores them.
+    attribution.enregistre();
     tmp.dossier("absent");
-    attribution.lecteurs(base + films);
-    EXPECT_EQ(lit_premiere_ligne(tmp.windows("absent\\~korvex.lecteurs")), "D:SOURCE=/dev/sdb1");
+    EXPECT_FALSE(fichier_existe(tmp.windows("absent/~korvex.lecteurs")));
+    attribution.enregistre();
+    EXPECT_EQ(lit_premiere_ligne(tmp.windows("absent/~korvex.lecteurs")), "D:SOURCE=/dev/sdb1");
+
+    // No volume ever seen: no file.
+    TAttributionLecteurs vide(racines_volumes(), tmp.hote("by-uuid"));
+    vide.retient_dans(tmp.windows("vide"));
+    vide.lecteurs(base);
+    vide.enregistre();
+    EXPECT_FALSE(fichier_existe(tmp.windows("vide")));
 }
 
 } // namespace
