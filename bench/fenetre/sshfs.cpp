@@ -28,8 +28,10 @@ std::string sshfs_indisponible() {
 }
 
 TPartageSshfs::TPartageSshfs(const std::string& arbre, const std::string& point, long delai_us)
-    : arbre_(arbre), point_(point), delai_us_(delai_us) {
-    std::filesystem::create_directories(point_);
+    : arbre_(arbre), delai_us_(delai_us) {
+    // The mount table names the folder by its real path.
+    std::filesystem::create_directories(point);
+    point_ = std::filesystem::canonical(point).string();
     demonte();
     monte();
 }

@@ -166,9 +166,13 @@ void vide_caches() {
 
 TVolumeBoucle::TVolumeBoucle(TSorteVolume sorte, const std::string& dossier,
                              const std::string& arbre, const std::string& marque)
-    : sorte_(sorte), image_(dossier + "/" + nom_volume(sorte) + ".img"),
-      point_(dossier + "/" + nom_volume(sorte)) {
-    std::filesystem::create_directories(point_);
+    : sorte_(sorte) {
+    // The mount table names the folder by its real path: a build folder
+    // reached through a link would never be seen mounted.
+    std::filesystem::create_directories(dossier + "/" + nom_volume(sorte));
+    const std::string reel = std::filesystem::canonical(dossier).string();
+    image_ = reel + "/" + nom_volume(sorte) + ".img";
+    point_ = reel + "/" + nom_volume(sorte);
     demonte();
     try {
         const std::string fichier_marque = image_ + ".marque";
