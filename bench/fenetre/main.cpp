@@ -154,8 +154,10 @@ int main(int argc, char** argv) {
         TSortiesFenetre::pause_du_run = [](int) {};
 
         TLieux lieux;
-        lieux.arbre = std::filesystem::absolute(options.arbre).lexically_normal().string();
-        lieux.dossier = std::filesystem::absolute(KORVEX_BENCH_DOSSIER).string();
+        // Real paths: find and ls given a link as the folder to read would
+        // read the link alone.
+        lieux.arbre = std::filesystem::weakly_canonical(options.arbre).string();
+        lieux.dossier = std::filesystem::weakly_canonical(KORVEX_BENCH_DOSSIER).string();
         const auto debut = std::chrono::steady_clock::now();
         prepare_arbre(lieux.arbre, options.dossiers, false);
         prepare_dossier_100000(lieux.dossier);
