@@ -4,6 +4,7 @@
 // lives as long as the program; every field starts zero, false or empty.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TEtatTraitement {
     // Entries listed since start-up or the last reset; numbers the lines and
@@ -17,6 +18,10 @@ struct TEtatTraitement {
     // Kibibyte totals of the current run: listed, and left out by the floor.
     std::int64_t total_liste_ko = 0;
     std::int64_t total_exclus_ko = 0;
+    // Folders of the current run that could not be read, or not to their
+    // end, because their volume failed (a share gone, an I/O error), as
+    // path texts, each once, in the order met.
+    std::vector<std::string> dossiers_illisibles;
     // Asks the walk to end after the entry in hand, and the run to take no
     // further mask.
     bool arret_demande = false;

@@ -1,0 +1,171 @@
+#include "platform/pool_lecture.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using horloge = std::chrono::steady_clock;
+
+// A reader busy with one task for longer than this is taken as stuck in the
+// kernel (a share that no longer answers): another reader is made in its
+// place, so that a stuck folder never holds the walks that follow.
+constexpr auto delai_bloque = std::chrono::seconds(1);
+
+// Readers at work at once. Every read is a blocking system call, so the
+// readers at work are the requests in flight: on a share 20 ms away a folder
+// costs three or four round trips (lookup, open, read, close), so 32 in
+// flight keep the link busy while the walk, which consumes a folder in well
+// under a millisecond, waits for the next. More gave nothing on the delayed
+// mount of the benchmark (bench/README.md); on a local disk the readers
+// rarely number more than a few, since each answers at once.
+constexpr std::size_t fils_max_par_defaut = 32;
+// Never more readers than this, stuck ones included.
+constexpr std::size_t fils_limite = 512;
+
+} // namespace
+
+struct TPoolLecture::TEtat {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::pair<const void*, TTache>> file;
+    // Start of each reader's task in hand; horloge::time_point{} when idle.
+    std::vector<horloge::time_point> debuts;
+    std::size_t libres = 0;
+    std::size_t en_marche = 0;
+    std::size_t fils_max = fils_max_par_defaut;
+};
+
+namespace {
+
+void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place) {
+    std::unique_lock verrou(etat->m);
+    for (;;) {
+        ++etat->libres;
+        etat->cv.wait(verrou, [&] { return !etat->file.empty(); });
+        --etat->libres;
+        TPoolLecture::TTache tache = std::move(etat->file.front().second);
+        etat->file.pop_front();
+        ++etat->en_marche;
+        etat->debuts[place] = horloge::now();
+        verrou.unlock();
+        try {
+            tache();
+        } catch (...) {
+            // A task says what went wrong through what it shares; nothing
+            // may end a reader.
+        }
+        tache = nullptr; // what it shared is let go outside the lock
+        verrou.lock();
+        etat->debuts[place] = horloge::time_point{};
+        --etat->en_marche;
+    }
+}
+
+} // namespace
+
+TPoolLecture::TPoolLecture() : etat(std::make_shared<TEtat>()) {}
+
+TPoolLecture& TPoolLecture::commun() {
+    // Never destroyed: readers may still be at work when the program ends.
+    static TPoolLecture* const pool = new TPoolLecture();
+    return *pool;
+}
+
+void TPoolLecture::soumet(const void* proprietaire, TTache tache) {
+    std::unique_lock verrou(etat->m);
+    etat->file.emplace_back(proprietaire, std::move(tache));
+    if (etat->libres >= etat->file.size()) {
+        etat->cv.notify_one();
+        return;
+    }
+    // Another reader, unless enough of them are at work and not stuck.
+    const auto maintenant = horloge::now();
+    std::size_t actifs = 0;
+    for (const auto& debut : etat->debuts) {
+        if (debut == horloge::time_point{} || maintenant - debut < delai_bloque) {
+            ++actifs;
+        }
+    }
+    if (actifs < etat->fils_max && etat->debuts.size() < fils_limite) {
+        const std::size_t place = etat->debuts.size();
+        etat->debuts.emplace_back();
+        std::thread(lecteur, etat, place).detach();
+    }
+    etat->cv.notify_one();
+}
+
+void TPoolLecture::retire(const void* proprietaire) {
+    std::deque<std::pair<const void*, TTache>> retirees;
+    {
+        std::lock_guard verrou(etat->m);
+        auto& file = etat->file;
+        for (auto it = file.begin(); it != file.end();) {
+            if (it->first == proprietaire) {
+                retirees.push_back(std::move(*it));
+                it = file.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // `retirees` lets go of what the tasks shared here, outside the lock.
+}
+
+std::size_t TPoolLecture::en_cours() const {
+    std::lock_guard verrou(etat->m);
+    return etat->file.size() + etat->en_marche;
+}
+
+std::size_t TPoolLecture::fils() const {
+    std::lock_guard verrou(etat->m);
+    return etat->debuts.size();
+}
+
+void TPoolLecture::fixe_fils_max(std::size_t n) {
+    std::lock_guard verrou(etat->m);
+    etat->fils_max = n == 0 ? 1 : n;
+}
+
+std::size_t TPoolLecture::fils_max() const {
+    std::lock_guard verrou(etat->m);
+    return etat->fils_max;
+}
+
+namespace {
+
+struct TAttenteFond {
+    std::mutex m;
+    std::condition_variable cv;
+    bool fini = false;
+};
+
+} // namespace
+
+bool execute_en_fond(std::function<void()> travail, const std::function<bool()>& attente) {
+    auto attente_fond = std::make_shared<TAttenteFond>();
+    TPoolLecture::commun().soumet(attente_fond.get(), [attente_fond, travail = std::move(travail)] {
+        travail();
+        std::lock_guard verrou(attente_fond->m);
+        attente_fond->fini = true;
+        attente_fond->cv.notify_all();
+    });
+    std::unique_lock verrou(attente_fond->m);
+    for (;;) {
+        if (attente_fond->cv.wait_for(verrou, std::chrono::milliseconds(10),
+                                      [&] { return attente_fond->fini; })) {
+            return true;
+        }
+        verrou.unlock();
+        const bool continuer = !attente || attente();
+        verrou.lock();
+        if (!continuer) {
+            return attente_fond->fini;
+        }
+    }
+}
