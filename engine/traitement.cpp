@@ -131,7 +131,9 @@ void TMoteur::SpeedButton1Click() {
             const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
             sorties.Label7("*" + masque);
             // Read afresh: the user may move to another folder during a walk.
-            _stocke_dans_memo(reglages.rep_courant(), masque, 1, copie_utile);
+            // The first mask walks the folder checked and recorded, even when
+            // the events that ran while its identity was read moved the list.
+            _stocke_dans_memo(i == 1 ? rep : reglages.rep_courant(), masque, 1, copie_utile);
             sorties.traite_evenements();
             if (etat.arret_demande) {
                 break;

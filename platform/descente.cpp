@@ -7,8 +7,13 @@
 
 struct TDescente::TNiveau {
     // The folder as the readers read it; for a folder that the copy gives,
-    // a node that only names it (to open its sub-folders by the names).
+    // null until one of its sub-folders must be read from the disk, then a
+    // node that only names it (to open that sub-folder by the names).
     TLectureAvance::PNoeud noeud;
+    // A folder that the copy gives: its name, and whether it was entered
+    // through a link.
+    std::string nom;
+    bool lien = false;
     // Its entries as the copy keeps them.
     std::optional<TCopieParcours::TLecture> lecture;
     // Next entry of the folder read from the disk.
@@ -170,13 +175,14 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         niveau.lecture = copie->lecture(texte);
     }
     if (niveau.lecture) {
-        niveau.noeud = lecture.autre(parent.noeud, nom_vers_hote(entree.nom), entree.lien, true,
-                                     entree.identite);
+        // Walked from memory: nothing to ask of the readers.
+        niveau.nom = entree.nom;
+        niveau.lien = entree.lien;
     } else {
-        TLectureAvance::PNoeud noeud = parent.lecture
-                                           ? lecture.autre(parent.noeud, nom_vers_hote(entree.nom),
-                                                           entree.lien, false, entree.identite)
-                                           : lecture.enfant(parent.noeud, parent.suivant - 1);
+        TLectureAvance::PNoeud noeud =
+            parent.lecture ? lecture.autre(noeud_de(niveaux.size() - 1), nom_vers_hote(entree.nom),
+                                           entree.lien, false, entree.identite)
+                           : lecture.enfant(parent.noeud, parent.suivant - 1);
         // Nothing is given of a folder that was not read.
         if (!noeud || !lecture.attend(noeud, rappels.attente)) {
             texte.resize(longueur_texte);
@@ -194,8 +200,8 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
             niveau.enregistrement =
                 std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
         }
+        lecture.entre(niveau.noeud);
     }
-    lecture.entre(niveau.noeud);
     niveaux.push_back(std::move(niveau));
     chemin.push_back(entree.identite);
     return true;
@@ -203,7 +209,27 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
 
 void TDescente::remonte() {
     texte.resize(niveaux.back().longueur_texte);
+    // The readers follow the levels they read, not those of the copy.
+    const bool lu = !niveaux.back().lecture;
     niveaux.pop_back();
     chemin.pop_back();
-    lecture.sort();
+    if (lu) {
+        lecture.sort();
+    }
+}
+
+// The node of level `indice`, made for the levels the copy gave (from the
+// nearest level above that has one) when a sub-folder must be read below
+// them.
+const TLectureAvance::PNoeud& TDescente::noeud_de(std::size_t indice) {
+    std::size_t haut = indice;
+    while (!niveaux[haut].noeud) {
+        --haut; // the starting level always has its node
+    }
+    for (std::size_t k = haut + 1; k <= indice; ++k) {
+        TNiveau& niveau = niveaux[k];
+        niveau.noeud = lecture.autre(niveaux[k - 1].noeud, nom_vers_hote(niveau.nom), niveau.lien,
+                                     true, niveau.identite);
+    }
+    return niveaux[indice].noeud;
 }

@@ -72,6 +72,7 @@ private:
     bool descente_permise(const TEntreeRepertoire& entree, bool& sous_lien);
     bool dossier_attendu(const TEntreeRepertoire& entree, const TDossierLu& lu) const;
     void signale(const TDossierLu& lu, const std::string& texte_dossier);
+    const TLectureAvance::PNoeud& noeud_de(std::size_t indice);
 
     TRappelsDescente rappels;
     TLectureAvance lecture;
