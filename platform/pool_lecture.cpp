@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -71,9 +73,39 @@ void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place) {
 
 TPoolLecture::TPoolLecture() : etat(std::make_shared<TEtat>()) {}
 
+namespace {
+
+TPoolLecture::TEtat* etat_commun = nullptr;
+
+// A child made by fork() has none of the readers: it starts with none, and
+// the lock is never copied held.
+void avant_fork() {
+    etat_commun->m.lock();
+}
+void apres_fork_parent() {
+    etat_commun->m.unlock();
+}
+void apres_fork_enfant() {
+    // No thread of the child uses them: made afresh, without the waiters
+    // of the parent's readers.
+    new (&etat_commun->m) std::mutex();
+    new (&etat_commun->cv) std::condition_variable();
+    etat_commun->file.clear();
+    etat_commun->debuts.clear();
+    etat_commun->libres = 0;
+    etat_commun->en_marche = 0;
+}
+
+} // namespace
+
 TPoolLecture& TPoolLecture::commun() {
     // Never destroyed: readers may still be at work when the program ends.
-    static TPoolLecture* const pool = new TPoolLecture();
+    static TPoolLecture* const pool = [] {
+        auto* nouveau = new TPoolLecture();
+        etat_commun = nouveau->etat.get();
+        pthread_atfork(avant_fork, apres_fork_parent, apres_fork_enfant);
+        return nouveau;
+    }();
     return *pool;
 }
 
