@@ -26,7 +26,7 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
     // While a folder is read, the window's events run, and a stop ends the
     // wait: nothing is given of a folder that was not read.
     rappels.attente = [this] {
-        sorties.traite_evenements();
+        sorties.traite_evenements_pendant_lecture();
         return !etat.arret_demande;
     };
     rappels.echec_volume = [this](const std::string& texte) { note_illisible(texte); };

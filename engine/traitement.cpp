@@ -102,7 +102,7 @@ void TMoteur::SpeedButton1Click() {
     sorties.affiche_rep_courant();
     const std::string rep = reglages.Label1();
     const auto attente = [this] {
-        sorties.traite_evenements();
+        sorties.traite_evenements_pendant_lecture();
         return !etat.arret_demande;
     };
     if (deja_traite(sorties.ListBox1_elements(), rep, attente)) {

@@ -425,6 +425,7 @@ int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, bool&
         if (!a_l_identite(fd, acces.identites.front())) {
             if (fd >= 0) {
                 close(fd);
+                errno = ENOENT;
             }
             return -1;
         }
@@ -441,6 +442,7 @@ int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, bool&
         if (fd < 0 || !a_l_identite(fd, acces.identites[k])) {
             if (fd >= 0) {
                 close(fd);
+                errno = ENOENT;
             }
             a_fermer = false;
             return -1;
@@ -557,6 +559,13 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         lu.ancetres = identites_ancetres(noeud->dossier_depart);
         if (resolu) {
             fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 && manque_de_descripteurs(errno)) {
+                {
+                    std::lock_guard verrou(etat->m);
+                    rend_descripteurs(*etat);
+                }
+                fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
             lu.erreur = fd < 0 ? errno : 0;
             lu.racine_lecteur = resolu->racine;
             std::lock_guard verrou(etat->m);
@@ -572,7 +581,7 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         bool a_fermer = false;
         const int parent = ouvre_parent(etat, acces, a_fermer);
         if (parent < 0) {
-            lu.erreur = ENOENT;
+            lu.erreur = errno != 0 ? errno : ENOENT;
         } else {
             fd = ouvre_en_rendant(etat, parent, noeud->nom_hote.c_str(),
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -581,24 +590,23 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
                 close(parent);
             }
         }
-        {
-            // One sub-folder less to open from the parent, which gives its
-            // descriptor back after the last one.
-            std::lock_guard verrou(etat->m);
-            if (const PNoeud p = noeud->parent.lock()) {
-                if (p->a_ouvrir > 0 && --p->a_ouvrir == 0 && !p->racine) {
-                    p->fd.reset();
-                }
-            }
-            if (fd < 0 && manque_de_descripteurs(lu.erreur)) {
-                // Not lost: asked again when room is made.
-                noeud->phase = TPhase::non_demande;
-                ++noeud->manques;
-                --etat->en_vol;
-                etat->cv.notify_all();
-                return;
+        // One sub-folder less to open from the parent, which gives its
+        // descriptor back after the last one.
+        std::lock_guard verrou(etat->m);
+        if (const PNoeud p = noeud->parent.lock()) {
+            if (p->a_ouvrir > 0 && --p->a_ouvrir == 0 && !p->racine) {
+                p->fd.reset();
             }
         }
+    }
+    if (fd < 0 && manque_de_descripteurs(lu.erreur)) {
+        // Not lost: asked again when the walk reaches it.
+        std::lock_guard verrou(etat->m);
+        noeud->phase = TPhase::non_demande;
+        ++noeud->manques;
+        --etat->en_vol;
+        etat->cv.notify_all();
+        return;
     }
     struct stat st {};
     if (fd >= 0 && fstat(fd, &st) != 0) {

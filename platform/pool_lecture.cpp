@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -127,7 +128,12 @@ void TPoolLecture::soumet(const void* proprietaire, TTache tache) {
     if (actifs < etat->fils_max && etat->debuts.size() < fils_limite) {
         const std::size_t place = etat->debuts.size();
         etat->debuts.emplace_back();
-        std::thread(lecteur, etat, place).detach();
+        try {
+            std::thread(lecteur, etat, place).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had now: the readers there are take the task.
+            etat->debuts.pop_back();
+        }
     }
     etat->cv.notify_one();
 }

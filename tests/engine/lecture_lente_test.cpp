@@ -122,7 +122,7 @@ TEST_F(LectureLente, DossierQuiNeRepondPasArreteSansRienEnDonner) {
     // Reading "b" examines "lent", which never answers.
     montage.mode("bloque /videos/b/lent");
     int attente = 0;
-    sorties.pendant_evenements = [&] {
+    sorties.pendant_lecture = [&] {
         if (montage.en_attente() >= 1 && ++attente == 20) {
             etat.arret_demande = true; // STOP, while the walk waits for "b"
         }

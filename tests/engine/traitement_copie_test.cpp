@@ -50,8 +50,7 @@ void attend_memes_resultats(const TPoste& copie, const TPoste& disque) {
     EXPECT_EQ(copie.sorties.listbox1, disque.sorties.listbox1);
     EXPECT_EQ(copie.sorties.presse_papiers, disque.sorties.presse_papiers);
     EXPECT_EQ(copie.sorties.messages, disque.sorties.messages);
-    // The events that run while a folder is read depend on the disk's pace:
-    // those between entries are counted by nb_entrees.
+    EXPECT_EQ(copie.sorties.nb_evenements, disque.sorties.nb_evenements);
     EXPECT_EQ(copie.etat.nb_fichiers, disque.etat.nb_fichiers);
     EXPECT_EQ(copie.etat.nb_entrees, disque.etat.nb_entrees);
     EXPECT_EQ(copie.etat.nb_exclus, disque.etat.nb_exclus);
