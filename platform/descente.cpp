@@ -10,9 +10,8 @@ struct TDescente::TNiveau {
     // null until one of its sub-folders must be read from the disk, then a
     // node that only names it (to open that sub-folder by the names).
     TLectureAvance::PNoeud noeud;
-    // A folder that the copy gives: its name, and whether it was entered
-    // through a link.
-    std::string nom;
+    // A folder that the copy gives: whether it was entered through a link
+    // (its name is the end of the path text).
     bool lien = false;
     // Its entries as the copy keeps them.
     std::optional<TCopieParcours::TLecture> lecture;
@@ -31,7 +30,7 @@ struct TDescente::TNiveau {
 
 TDescente::TDescente(const std::string& dossier, TCopieParcours* copie, TRappelsDescente rappels)
     : rappels(std::move(rappels)), lecture(this->rappels.lecture_avance), copie(copie),
-      texte(dossier) {
+      copie_garnie(copie != nullptr && copie->dossiers() > 0), texte(dossier) {
     // The names of the starting folder are not read when the copy holds it.
     depart = lecture.depart(dossier, copie == nullptr || !copie->lecture(texte));
 }
@@ -172,17 +171,28 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     // The copy holds only folders that this run opened and found on a file
     // system with user files: they are entered without the disk.
     if (copie != nullptr) {
-        niveau.lecture = copie->lecture(texte);
+        // From a kept folder to a kept sub-folder by its number; else by the
+        // path text, which a copy still empty when the walk began cannot hold.
+        const std::uint32_t numero =
+            parent.lecture ? parent.lecture->enfant() : TCopieParcours::aucun;
+        if (numero != TCopieParcours::aucun) {
+            niveau.lecture = copie->lecture(numero);
+        } else if (copie_garnie) {
+            niveau.lecture = copie->lecture(texte);
+            if (niveau.lecture && parent.enregistrement) {
+                parent.enregistrement->lie(niveau.lecture->numero());
+            }
+        }
     }
     if (niveau.lecture) {
         // Walked from memory: nothing to ask of the readers.
-        niveau.nom = entree.nom;
         niveau.lien = entree.lien;
     } else {
         TLectureAvance::PNoeud noeud =
-            parent.lecture ? lecture.autre(noeud_de(niveaux.size() - 1), nom_vers_hote(entree.nom),
-                                           entree.lien, false, entree.identite)
-                           : lecture.enfant(parent.noeud, parent.suivant - 1);
+            parent.lecture
+                ? lecture.autre(noeud_de(niveaux.size() - 1, longueur_texte),
+                                nom_vers_hote(entree.nom), entree.lien, false, entree.identite)
+                : lecture.enfant(parent.noeud, parent.suivant - 1);
         // Nothing is given of a folder that was not read.
         if (!noeud || !lecture.attend(noeud, rappels.attente)) {
             texte.resize(longueur_texte);
@@ -197,8 +207,8 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         niveau.noeud = std::move(noeud);
         niveau.points_restants = 2;
         if (copie != nullptr) {
-            niveau.enregistrement =
-                std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
+            niveau.enregistrement = std::make_unique<TCopieParcours::TEnregistrement>(
+                *copie, texte, parent.enregistrement.get());
         }
         lecture.entre(niveau.noeud);
     }
@@ -221,15 +231,19 @@ void TDescente::remonte() {
 // The node of level `indice`, made for the levels the copy gave (from the
 // nearest level above that has one) when a sub-folder must be read below
 // them.
-const TLectureAvance::PNoeud& TDescente::noeud_de(std::size_t indice) {
+const TLectureAvance::PNoeud& TDescente::noeud_de(std::size_t indice, std::size_t longueur) {
     std::size_t haut = indice;
     while (!niveaux[haut].noeud) {
         --haut; // the starting level always has its node
     }
     for (std::size_t k = haut + 1; k <= indice; ++k) {
         TNiveau& niveau = niveaux[k];
-        niveau.noeud = lecture.autre(niveaux[k - 1].noeud, nom_vers_hote(niveau.nom), niveau.lien,
-                                     true, niveau.identite);
+        // Its name: its path text after the text of the folder above.
+        const std::size_t debut = niveau.longueur_texte + 1;
+        const std::size_t fin = k + 1 < niveaux.size() ? niveaux[k + 1].longueur_texte : longueur;
+        niveau.noeud =
+            lecture.autre(niveaux[k - 1].noeud, nom_vers_hote(texte.substr(debut, fin - debut)),
+                          niveau.lien, true, niveau.identite);
     }
     return niveaux[indice].noeud;
 }

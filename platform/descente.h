@@ -72,7 +72,8 @@ private:
     bool descente_permise(const TEntreeRepertoire& entree, bool& sous_lien);
     bool dossier_attendu(const TEntreeRepertoire& entree, const TDossierLu& lu) const;
     void signale(const TDossierLu& lu, const std::string& texte_dossier);
-    const TLectureAvance::PNoeud& noeud_de(std::size_t indice);
+    // The node of level `indice`, whose path text is `longueur` long.
+    const TLectureAvance::PNoeud& noeud_de(std::size_t indice, std::size_t longueur);
 
     TRappelsDescente rappels;
     TLectureAvance lecture;
@@ -86,6 +87,9 @@ private:
     // entries are given, none of its sub-folders is entered.
     bool sans_descente = false;
     TCopieParcours* copie;
+    // The copy held folders when the walk began: only then can a folder
+    // read from the disk have a sub-folder in it.
+    bool copie_garnie = false;
     // Path text of the folder being walked.
     std::string texte;
     TLectureAvance::PNoeud depart;

@@ -225,6 +225,13 @@ struct TLectureAvance::TEtat {
     // Host path of the starting folder, from which a folder opens again
     // when no level above holds a descriptor.
     std::string hote_depart;
+    // The folder the walk waits for, if it waits: only its read wakes it.
+    const TNoeud* attendu = nullptr;
+    void reveille(const TNoeud* noeud) {
+        if (noeud == attendu) {
+            cv.notify_all();
+        }
+    }
 };
 
 namespace {
@@ -545,7 +552,7 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         if (etat->annule || noeud->abandonne) {
             noeud->phase = TPhase::non_demande;
             --etat->en_vol;
-            etat->cv.notify_all();
+            etat->reveille(noeud.get());
             return;
         }
         if (!noeud->racine) {
@@ -605,7 +612,7 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         noeud->phase = TPhase::non_demande;
         ++noeud->manques;
         --etat->en_vol;
-        etat->cv.notify_all();
+        etat->reveille(noeud.get());
         return;
     }
     struct stat st {};
@@ -653,7 +660,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     --etat->en_vol;
     if (etat->annule || noeud->abandonne) {
         noeud->phase = TPhase::lu;
-        etat->cv.notify_all();
+        etat->reveille(noeud.get());
         return; // `lu` and `fd` are let go on return
     }
     noeud->lu = std::move(lu);
@@ -669,7 +676,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     etat->octets_avance += octets;
     noeud->phase = TPhase::lu;
     planifie(etat);
-    etat->cv.notify_all();
+    etat->reveille(noeud.get());
 }
 
 // Under the lock.
@@ -765,10 +772,15 @@ bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& at
             noeud->abandonne = false;
             lance(etat, noeud);
         }
-        if (etat->cv.wait_for(verrou, 10ms, lu)) {
+        etat->attendu = noeud.get();
+        const bool pret = etat->cv.wait_for(verrou, 10ms, lu);
+        etat->attendu = nullptr;
+        if (pret) {
             return true;
         }
         verrou.unlock();
+        // Readers stuck or slow: more of them.
+        TPoolLecture::commun().entretien();
         // The window's events run here; the walk gives up when asked.
         const bool continuer = !attente || attente();
         verrou.lock();

@@ -19,6 +19,11 @@ using horloge = std::chrono::steady_clock;
 // kernel (a share that no longer answers): another reader is made in its
 // place, so that a stuck folder never holds the walks that follow.
 constexpr auto delai_bloque = std::chrono::seconds(1);
+// A reader busy with one task for longer than this waits on the disk (a
+// delayed link, a slow drive): more readers then mean more requests in
+// flight. Below it the disk answers at once, and more readers than cores
+// would only take turns on them.
+constexpr auto delai_lent = std::chrono::milliseconds(1);
 
 // Readers at work at once. Every read is a blocking system call, so the
 // readers at work are the requests in flight: on a share 20 ms away a folder
@@ -30,6 +35,11 @@ constexpr auto delai_bloque = std::chrono::seconds(1);
 constexpr std::size_t fils_max_par_defaut = 32;
 // Never more readers than this, stuck ones included.
 constexpr std::size_t fils_limite = 512;
+
+std::size_t fils_minimum() {
+    const unsigned coeurs = std::thread::hardware_concurrency();
+    return coeurs < 2 ? 2 : coeurs;
+}
 
 } // namespace
 
@@ -46,6 +56,39 @@ struct TPoolLecture::TEtat {
 
 namespace {
 
+void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place);
+
+// Under the lock: another reader when tasks wait for one and either there
+// are fewer readers than cores, or those at work are slow or stuck.
+void grossit(const std::shared_ptr<TPoolLecture::TEtat>& etat) {
+    if (etat->file.size() <= etat->libres || etat->debuts.size() >= fils_limite) {
+        return;
+    }
+    const auto maintenant = horloge::now();
+    std::size_t actifs = 0;
+    std::size_t lents = 0;
+    for (const auto& debut : etat->debuts) {
+        if (debut == horloge::time_point{}) {
+            ++actifs;
+        } else if (maintenant - debut < delai_bloque) {
+            ++actifs;
+            lents += maintenant - debut >= delai_lent ? 1 : 0;
+        }
+    }
+    if (actifs >= etat->fils_max ||
+        (actifs >= fils_minimum() && lents == 0 && actifs == etat->debuts.size())) {
+        return;
+    }
+    const std::size_t place = etat->debuts.size();
+    etat->debuts.emplace_back();
+    try {
+        std::thread(lecteur, etat, place).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had now: the readers there are take the task.
+        etat->debuts.pop_back();
+    }
+}
+
 void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place) {
     std::unique_lock verrou(etat->m);
     for (;;) {
@@ -56,6 +99,7 @@ void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place) {
         etat->file.pop_front();
         ++etat->en_marche;
         etat->debuts[place] = horloge::now();
+        grossit(etat);
         verrou.unlock();
         try {
             tache();
@@ -113,29 +157,13 @@ TPoolLecture& TPoolLecture::commun() {
 void TPoolLecture::soumet(const void* proprietaire, TTache tache) {
     std::unique_lock verrou(etat->m);
     etat->file.emplace_back(proprietaire, std::move(tache));
-    if (etat->libres >= etat->file.size()) {
-        etat->cv.notify_one();
-        return;
-    }
-    // Another reader, unless enough of them are at work and not stuck.
-    const auto maintenant = horloge::now();
-    std::size_t actifs = 0;
-    for (const auto& debut : etat->debuts) {
-        if (debut == horloge::time_point{} || maintenant - debut < delai_bloque) {
-            ++actifs;
-        }
-    }
-    if (actifs < etat->fils_max && etat->debuts.size() < fils_limite) {
-        const std::size_t place = etat->debuts.size();
-        etat->debuts.emplace_back();
-        try {
-            std::thread(lecteur, etat, place).detach();
-        } catch (const std::system_error&) {
-            // No thread to be had now: the readers there are take the task.
-            etat->debuts.pop_back();
-        }
-    }
+    grossit(etat);
     etat->cv.notify_one();
+}
+
+void TPoolLecture::entretien() {
+    std::unique_lock verrou(etat->m);
+    grossit(etat);
 }
 
 void TPoolLecture::retire(const void* proprietaire) {
@@ -200,6 +228,7 @@ bool execute_en_fond(std::function<void()> travail, const std::function<bool()>&
             return true;
         }
         verrou.unlock();
+        TPoolLecture::commun().entretien();
         const bool continuer = !attente || attente();
         verrou.lock();
         if (!continuer) {

@@ -24,6 +24,11 @@ public:
     // Drops the tasks of `proprietaire` that no reader has started.
     void retire(const void* proprietaire);
 
+    // Another reader when tasks wait and the readers at work are slow
+    // (a share far away) or stuck. Called as tasks come and go, and by
+    // whoever waits for one.
+    void entretien();
+
     // Tasks queued or running now (a stuck one stays counted).
     std::size_t en_cours() const;
     // Readers made so far.
