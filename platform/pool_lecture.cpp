@@ -1,5 +1,6 @@
 #include "platform/pool_lecture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -79,13 +80,22 @@ void grossit(const std::shared_ptr<TPoolLecture::TEtat>& etat) {
         (actifs >= fils_minimum() && lents == 0 && actifs == etat->debuts.size())) {
         return;
     }
-    const std::size_t place = etat->debuts.size();
-    etat->debuts.emplace_back();
-    try {
-        std::thread(lecteur, etat, place).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had now: the readers there are take the task.
-        etat->debuts.pop_back();
+    // As many as there are tasks waiting, when the readers are slow: each
+    // is a request in flight.
+    std::size_t nouveaux = 1;
+    if (lents > 0) {
+        nouveaux = std::min(etat->file.size() - etat->libres, etat->fils_max - actifs);
+    }
+    for (; nouveaux > 0 && etat->debuts.size() < fils_limite; --nouveaux) {
+        const std::size_t place = etat->debuts.size();
+        etat->debuts.emplace_back();
+        try {
+            std::thread(lecteur, etat, place).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had now: the readers there are take the task.
+            etat->debuts.pop_back();
+            return;
+        }
     }
 }
 
