@@ -23,14 +23,15 @@
 
 namespace {
 
-const std::string masques_video[] = {".MKV", ".AVI", ".VOB",  ".MP4",  ".FLV", ".TS", ".ASF",
+const std::string masques_video[] = {".MKV", ".AVI", ".VOB", ".MP4",  ".FLV",  ".TS", ".ASF",
                                      ".WMV", ".MOV", ".MPG", ".RMVB", ".WEBM", ".NRG"};
 
 std::unique_ptr<TMontageLent> montage;
 std::string rep_windows;
 
 void mesure_find(benchmark::State& state) {
-    const std::string commande = "find '" + montage->point() + "' -printf '%s %y %p\\n' > /dev/null";
+    const std::string commande =
+        "find '" + montage->point() + "' -printf '%s %y %p\\n' > /dev/null";
     for (auto _ : state) {
         if (std::system(commande.c_str()) != 0) {
             state.SkipWithError("find failed");
