@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,9 +62,17 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
       taille_reference(largeur_fenetre, hauteur_fenetre),
       taille_ouverture(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();
+    // The drive letters are remembered beside the last-directory file: known
+    // before the drive selector lists the drives, volumes seen before take
+    // their letters back, and the folder remembered names the same volume.
+    retient_lettres_dans(place_dernier_rep(rep_du_programme(chemin_programme_fichier)).dossier +
+                         suffixe_lettres);
     substitue_polices();
     setObjectName("Form1");
     setWindowTitle("  K o r V e x 2.4");
+    // The picture of the desktop entry, built in so that a program run from
+    // its build folder shows it in its title bar and task switcher too.
+    setWindowIcon(QIcon(QStringLiteral(":/window/korvex.svg")));
     setFont(police(11));
     setAutoFillBackground(true);
     resize(largeur_fenetre, hauteur_fenetre);
