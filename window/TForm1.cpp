@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,9 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
     substitue_polices();
     setObjectName("Form1");
     setWindowTitle("  K o r V e x 2.4");
+    // The picture of the desktop entry, built in so that a program run from
+    // its build folder shows it in its title bar and task switcher too.
+    setWindowIcon(QIcon(QStringLiteral(":/window/korvex.svg")));
     setFont(police(11));
     setAutoFillBackground(true);
     resize(largeur_fenetre, hauteur_fenetre);
