@@ -3,12 +3,14 @@
 // is missing; a move onto such a folder leaves every control answering and
 // a later choice wins; Quit ends the program with the call still stuck. The
 // volume is a real FUSE mount whose operations are held on command.
+#include "environnement.h"
 #include "pendant_marche.h"
 
 #include "montage_lent.h"
 #include "platform/appel_en_fond.h"
 #include "platform/chemins.h"
 #include "window/TDirectoryListBox.h"
+#include "window/TDriveComboBox.h"
 #include "window/TFileListBox.h"
 #include "window/TFilterComboBox.h"
 #include "window/TLabel.h"
@@ -24,6 +26,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -114,14 +117,15 @@ TEST(VolumeBloque, DemarrageSurUnDossierQuiNeRepondPas) {
     comme_sans_dossier();
 }
 
-// A move of the folder list onto a folder that does not answer: every
-// control answers meanwhile (a timer, STOP, "Aide"), the user picks another
-// folder, which the lists show, and the first folder's late answer changes
-// nothing.
+// A move of the folder list onto a folder that does not answer, or "Bureau"
+// with a desktop on such a share: every control answers meanwhile (a timer,
+// STOP, "Aide"), the user picks another folder, which the lists show, and the
+// late answer changes nothing.
 TEST(VolumeBloque, UnAutreDossierChoisiPendantLAttente) {
     TArbre partage;
     partage.dossier("films");
     partage.fichier("films/a.mkv");
+    partage.dossier("Desktop");
     TMontageLent montage(partage.hote());
     const std::string bloque = chemin_windows(montage.point() + "/films");
     TArbre local;
@@ -129,36 +133,52 @@ TEST(VolumeBloque, UnAutreDossierChoisiPendantLAttente) {
     local.dossier("autre");
     local.fichier("autre/b.avi");
     const std::string autre = local.windows("autre");
-    TFenetreSur fenetre(local, "depart");
-    montage.mode("bloque /films");
-
-    bool stop_vu = false;
-    bool aide_vue = false;
-    TPendantMarche pendant([&] { return montage.en_attente() >= 1; },
-                           [&] {
-                               fenetre->Button6->click();
-                               stop_vu =
-                                   fenetre->etat.arret_demande && fenetre->Panel3->isVisible();
-                               fenetre->Button5->click();
-                               aide_vue = fenetre->Memo3->isVisible();
-                               EXPECT_TRUE(fenetre->DirectoryListBox1->fixe_repertoire(autre));
-                           });
-    EXPECT_FALSE(fenetre->DirectoryListBox1->fixe_repertoire(bloque));
-    ASSERT_TRUE(pendant.fait());
-    EXPECT_TRUE(stop_vu);
-    EXPECT_TRUE(aide_vue);
-    auto sur_autre = [&] {
-        EXPECT_EQ(fenetre->DirectoryListBox1->Directory(), autre);
-        EXPECT_EQ(fenetre->FileListBox1->Directory(), autre);
-        EXPECT_EQ(fenetre->FileListBox1->elements(), std::vector<std::string>{"b.avi"});
-        EXPECT_EQ(fenetre->Label9->Caption(), autre);
+    struct TCas {
+        const char* nom;
+        std::function<void(TForm1&)> deplacement;
     };
-    sur_autre();
-    EXPECT_GE(montage.en_attente(), 1);
+    const TCas cas[] = {
+        {"liste des dossiers",
+         [&](TForm1& f) { EXPECT_FALSE(f.DirectoryListBox1->fixe_repertoire(bloque)); }},
+        {"Bureau", [](TForm1& f) { f.Button4->click(); }},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TEnvironnement environnement;
+        environnement.fixe("HOME", montage.point());
+        environnement.fixe("XDG_CONFIG_HOME", std::nullopt);
+        TFenetreSur fenetre(local, "depart");
+        montage.mode("bloque");
 
-    montage.mode("normal");
-    attend_fin_des_appels();
-    sur_autre();
+        bool stop_vu = false;
+        bool aide_vue = false;
+        TPendantMarche pendant([&] { return montage.en_attente() >= 1; },
+                               [&] {
+                                   fenetre->Button6->click();
+                                   stop_vu =
+                                       fenetre->etat.arret_demande && fenetre->Panel3->isVisible();
+                                   fenetre->Button5->click();
+                                   aide_vue = fenetre->Memo3->isVisible();
+                                   EXPECT_TRUE(fenetre->DirectoryListBox1->fixe_repertoire(autre));
+                               });
+        c.deplacement(*fenetre.fenetre);
+        ASSERT_TRUE(pendant.fait());
+        EXPECT_TRUE(stop_vu);
+        EXPECT_TRUE(aide_vue);
+        auto sur_autre = [&] {
+            EXPECT_EQ(fenetre->DirectoryListBox1->Directory(), autre);
+            EXPECT_EQ(fenetre->FileListBox1->Directory(), autre);
+            EXPECT_EQ(fenetre->FileListBox1->elements(), std::vector<std::string>{"b.avi"});
+            EXPECT_EQ(fenetre->Label9->Caption(), autre);
+            EXPECT_EQ(fenetre->DriveComboBox1->Drive(), 'C');
+        };
+        sur_autre();
+        EXPECT_GE(montage.en_attente(), 1);
+
+        montage.mode("normal");
+        attend_fin_des_appels();
+        sur_autre();
+    }
 }
 
 // Quit while a folder does not answer, in a program of its own (see main):
