@@ -168,9 +168,9 @@ protected:
     bool event(QEvent* evenement) override;
 
 private:
-    // Step 8 of start-up: the window's place and size on the screen.
+    // The window's place and size on the screen, centred where it fits.
     void place_sur_ecran();
-    // Step 14 of start-up: the window's colour.
+    // The window's colour.
     void colore();
     // Beeps for each store that has failed since, in order.
     void suit_enregistrements();

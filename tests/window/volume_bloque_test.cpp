@@ -117,9 +117,9 @@ TEST(VolumeBloque, DemarrageSurUnDossierQuiNeRepondPas) {
     comme_sans_dossier();
 }
 
-// A move of the folder list onto a folder that does not answer, or "Bureau"
-// with a desktop on such a share: every control answers meanwhile (a timer,
-// STOP, "Aide"), the user picks another folder, which the lists show, and the
+// A move of the folder list onto a folder that does not answer, "Bureau"
+// with a desktop on such a share, or a path applied to the file list there: every control answers
+// meanwhile (a timer, STOP, "Aide"), the user picks another folder, which the lists show, and the
 // late answer changes nothing.
 TEST(VolumeBloque, UnAutreDossierChoisiPendantLAttente) {
     TArbre partage;
@@ -141,6 +141,14 @@ TEST(VolumeBloque, UnAutreDossierChoisiPendantLAttente) {
         {"liste des dossiers",
          [&](TForm1& f) { EXPECT_FALSE(f.DirectoryListBox1->fixe_repertoire(bloque)); }},
         {"Bureau", [](TForm1& f) { f.Button4->click(); }},
+        // Gives up with no error of its own: the newer move stands.
+        {"chemin appliqué",
+         [&](TForm1& f) {
+             std::string erreur;
+             EXPECT_FALSE(f.FileListBox1->applique_chemin(bloque + "\\*.mkv", erreur));
+             EXPECT_EQ(erreur, "");
+             EXPECT_EQ(f.FileListBox1->Mask(), "*.*");
+         }},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.nom);
