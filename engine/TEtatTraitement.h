@@ -3,6 +3,7 @@
 // and the window shows, and the two folders fixed at start-up. One instance
 // lives as long as the program; every field starts zero, false or empty.
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct TEtatTraitement {
@@ -25,6 +26,12 @@ struct TEtatTraitement {
     std::string rep_programme;
     // Folder the browser opens at start-up.
     std::string dernier_rep;
+    // The entries whose name holds a TAB, CR or LF, which their line shows
+    // as U+FFFD: each such line of Memo1, then of Memo2 as the last run
+    // numbered it, and the Windows path text of its file, so that the
+    // clipboard's links still reach it. Emptied with the lists.
+    std::map<std::string, std::string> chemins_reels_memo1;
+    std::map<std::string, std::string> chemins_reels_memo2;
 };
 
 // The most lines a list holds, counted since start-up or the last reset.

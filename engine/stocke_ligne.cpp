@@ -4,6 +4,7 @@
 #include "platform/entier.h"
 #include "platform/locale.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -106,5 +107,10 @@ void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& 
     etat.total_liste_ko += ko;
     ligne += '\t';
     ligne += texte_taille(entree.taille);
+    if (std::any_of(entree.nom.begin(), entree.nom.end(), separateur) ||
+        std::any_of(dossier.begin(), dossier.end(), separateur)) {
+        // The line shows U+FFFD where the file's path has its own bytes.
+        etat.chemins_reels_memo1[ligne] = dossier + "\\" + entree.nom;
+    }
     sorties.Memo1_ajoute(ligne);
 }

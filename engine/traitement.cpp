@@ -104,6 +104,7 @@ void TMoteur::SpeedButton1Click() {
 
     sorties.Memo2_vide();
     sorties.Memo2_visible(false);
+    etat.chemins_reels_memo2.clear();
     const std::vector<std::string> lignes = sorties.Memo1_lignes();
     for (std::size_t i = 0; i < lignes.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
@@ -112,7 +113,12 @@ void TMoteur::SpeedButton1Click() {
         // size and the end of a long path.
         const std::string colonnes =
             marque == std::string::npos ? lignes[i] : lignes[i].substr(marque + 1);
-        sorties.Memo2_ajoute(std::to_string(n) + "\t" + colonnes + "\t" + formule_lien(n));
+        const std::string numerotee = std::to_string(n) + "\t" + colonnes + "\t" + formule_lien(n);
+        if (const auto reel = etat.chemins_reels_memo1.find(lignes[i]);
+            reel != etat.chemins_reels_memo1.end()) {
+            etat.chemins_reels_memo2[numerotee] = reel->second;
+        }
+        sorties.Memo2_ajoute(numerotee);
     }
     sorties.Memo2_visible(true);
     Copierdanslepressepaier1Click();
@@ -135,7 +141,9 @@ void TMoteur::trie_memo() {
 void TMoteur::Copierdanslepressepaier1Click() {
     const std::vector<std::string> lignes = sorties.Memo2_lignes();
     if (!lignes.empty()) {
-        sorties.presse_papier(texte_presse_papier(lignes), html_presse_papier(lignes));
+        sorties.presse_papier(texte_presse_papier(lignes),
+                              html_presse_papier(lignes, etat.chemins_reels_memo2),
+                              gnumeric_presse_papier(lignes, etat.chemins_reels_memo2));
     }
     sorties.Memo2_selectionne_tout();
 }
@@ -143,6 +151,8 @@ void TMoteur::Copierdanslepressepaier1Click() {
 void TMoteur::SpeedButton_initialisationClick() {
     sorties.Memo1_vide();
     sorties.Memo2_vide();
+    etat.chemins_reels_memo1.clear();
+    etat.chemins_reels_memo2.clear();
     etat.nb_fichiers = 0;
     affiche_total();
     sorties.ListBox1_vide();

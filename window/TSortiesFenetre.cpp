@@ -92,12 +92,14 @@ void TSortiesFenetre::Memo3_cache() {
     fenetre.Memo3->hide();
 }
 
-void TSortiesFenetre::presse_papier(const std::string& texte, const std::string& html) {
-    // Both forms in one offer: a spreadsheet that takes HTML gets the links,
-    // any other program the plain text.
+void TSortiesFenetre::presse_papier(const std::string& texte, const std::string& html,
+                                    const std::string& gnumeric) {
+    // The three forms in one offer: Gnumeric takes its own first, Calc the
+    // HTML, any other program the plain text.
     auto* donnees = new QMimeData;
     donnees->setText(QString::fromUtf8(texte));
     donnees->setHtml(QString::fromUtf8(html));
+    donnees->setData(QStringLiteral("application/x-gnumeric"), QByteArray::fromStdString(gnumeric));
     QApplication::clipboard()->setMimeData(donnees);
 }
 

@@ -43,7 +43,8 @@ struct TSortiesEnregistrees : TSorties {
     std::vector<std::string> labels13; // every caption of Label13, in order
     std::vector<std::string> labels28;
     std::vector<std::string> presse_papiers;
-    std::vector<std::string> presse_papiers_html; // the HTML form of each copy
+    std::vector<std::string> presse_papiers_html;     // the HTML form of each copy
+    std::vector<std::string> presse_papiers_gnumeric; // Gnumeric's form of each copy
     std::vector<std::string> messages;
     std::vector<std::string> reps_enregistres;
     std::vector<int> pauses;
@@ -88,9 +89,10 @@ struct TSortiesEnregistrees : TSorties {
     }
     void Panel3_cache() override { panel3_cache = true; }
     void Memo3_cache() override { memo3_cache = true; }
-    void presse_papier(const std::string& t, const std::string& h) override {
+    void presse_papier(const std::string& t, const std::string& h, const std::string& g) override {
         presse_papiers.push_back(t);
         presse_papiers_html.push_back(h);
+        presse_papiers_gnumeric.push_back(g);
     }
     void message(const std::string& t) override { messages.push_back(t); }
     void enregistre_dernier_rep(const std::string& r) override { reps_enregistres.push_back(r); }

@@ -1,5 +1,6 @@
 #include "arbre.h"
 #include "engine/TMoteur.h"
+#include "engine/presse_papier.h"
 #include "faux.h"
 #include "platform/entier.h"
 
@@ -402,6 +403,58 @@ TEST_F(Traitement, CopieDeMemo2) {
     EXPECT_NE(sorties.presse_papiers_html.back().find(
                   "<a href=\"file:///videos/007.mkv\">C:\\videos\\007.mkv</a>"),
               std::string::npos);
+}
+
+// The links of an HTML form and of a Gnumeric form, in row order.
+std::vector<std::string> liens(const std::string& forme, const std::string& avant) {
+    std::vector<std::string> resultat;
+    for (auto debut = forme.find(avant); debut != std::string::npos;
+         debut = forme.find(avant, debut + 1)) {
+        const auto cible = debut + avant.size();
+        resultat.push_back(forme.substr(cible, forme.find('"', cible) - cible));
+    }
+    return resultat;
+}
+
+TEST_F(Traitement, LesNomsAvecTabulationRetourOuSautDeLigneGardentLeurLien) {
+    // Twins that the list shows alike, and a folder whose name holds a TAB.
+    arbre.fichier("videos/a\tb.mkv");
+    arbre.fichier("videos/a\nb.mkv");
+    arbre.fichier("videos/c\rd.mkv");
+    arbre.fichier("videos/d\te/f.mkv");
+    reglages.limite = false;
+    reglages.masques = "*.mkv";
+    moteur.SpeedButton1Click();
+    const std::string u_fffd = "\xEF\xBF\xBD";
+    ASSERT_EQ(sorties.memo2.size(), 4u);
+    EXPECT_NE(sorties.memo2[0].find("\ta" + u_fffd + "b\t.mkv\t"), std::string::npos);
+    EXPECT_NE(sorties.memo2[1].find("\ta" + u_fffd + "b\t.mkv\t"), std::string::npos);
+    EXPECT_NE(sorties.memo2[2].find("\tc" + u_fffd + "d\t.mkv\t"), std::string::npos);
+    EXPECT_NE(sorties.memo2[3].find("\td" + u_fffd + "e\tf\t.mkv\t"), std::string::npos);
+
+    // Each link names its own file, the twins in the order of the walk.
+    const std::string dossier = url_fichier((arbre.racine / "videos").string());
+    const std::vector<std::string> attendus = {dossier + "/a%09b.mkv", dossier + "/a%0Ab.mkv",
+                                               dossier + "/c%0Dd.mkv", dossier + "/d%09e/f.mkv"};
+    ASSERT_EQ(sorties.presse_papiers_html.size(), 1u);
+    EXPECT_EQ(liens(sorties.presse_papiers_html[0], "<a href=\""), attendus);
+    EXPECT_EQ(liens(sorties.presse_papiers_gnumeric[0], "target=\""), attendus);
+
+    // Copied again as it is, the same links; a line edited since links to
+    // what its cells join.
+    sorties.memo2[1] += " ";
+    moteur.Copierdanslepressepaier1Click();
+    std::vector<std::string> apres = attendus;
+    apres[1] = dossier + "/a%EF%BF%BDb.mkv";
+    EXPECT_EQ(liens(sorties.presse_papiers_html[1], "<a href=\""), apres);
+
+    // After a reset, nothing of the former list remains.
+    const std::vector<std::string> anciennes = sorties.memo2;
+    moteur.SpeedButton_initialisationClick();
+    sorties.memo2 = {anciennes[0]};
+    moteur.Copierdanslepressepaier1Click();
+    EXPECT_EQ(liens(sorties.presse_papiers_html.back(), "<a href=\""),
+              (std::vector<std::string>{dossier + "/a%EF%BF%BDb.mkv"}));
 }
 
 TEST_F(Traitement, Reinitialisation) {

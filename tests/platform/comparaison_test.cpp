@@ -26,6 +26,11 @@ struct Paire {
     const char* pourquoi;
 };
 
+// gtest's messages show the pair itself, not the bytes of the object.
+void PrintTo(const Paire& p, std::ostream* os) {
+    *os << '"' << p.avant << "\" < \"" << p.apres << "\" (" << p.pourquoi << ')';
+}
+
 class OrdreDePaires : public ::testing::TestWithParam<Paire> {};
 
 TEST_P(OrdreDePaires, LePremierPasseAvantLeSecond) {
