@@ -1,11 +1,11 @@
 #include "window/TSortiesFenetre.h"
 
-#include "memory/place_dernier_rep.h"
 #include "window/TForm1.h"
 #include "window/TLabel.h"
 #include "window/TListBox.h"
 #include "window/TMemo.h"
 #include "window/TPanel.h"
+#include "window/attente_disque.h"
 #include "window/boites_message.h"
 
 #include <QApplication>
@@ -114,8 +114,7 @@ void TSortiesFenetre::message(const std::string& texte) {
 }
 
 void TSortiesFenetre::enregistre_dernier_rep(const std::string& rep) {
-    enregistre_dans_place(fenetre.place_memoire, fenetre.etat.rep_programme, rep,
-                          [] { QApplication::beep(); });
+    fenetre.enregistre_dernier_rep(rep);
 }
 
 void TSortiesFenetre::pause(int millisecondes) {
@@ -128,5 +127,7 @@ void TSortiesFenetre::pause(int millisecondes) {
 }
 
 void TSortiesFenetre::traite_evenements() {
+    // A move of the browser asked between two entries is nested in the run.
+    TImbrication imbrication;
     pompe.traite();
 }
