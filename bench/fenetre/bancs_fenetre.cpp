@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -41,9 +42,28 @@ private:
     double total = 0;
 };
 
-void banc_commande(benchmark::State& etat, const std::vector<std::string>& commande) {
+// The untimed work before an iteration; false, the benchmark failed with
+// its reason, when it could not be done.
+bool prepare_tour(benchmark::State& etat, const TAvant& avant) {
+    if (!avant)
+        return true;
+    try {
+        avant();
+        return true;
+    } catch (const std::exception& erreur) {
+        etat.SkipWithError(erreur.what());
+        return false;
+    }
+}
+
+} // namespace
+
+void banc_commande(benchmark::State& etat, const std::vector<std::string>& commande,
+                   const TAvant& avant) {
     TCpu cpu(etat);
     for (auto _ : etat) {
+        if (!prepare_tour(etat, avant))
+            break;
         const TDuree duree = duree_commande(commande);
         if (duree.reel < 0) {
             etat.SkipWithError(("cannot run " + commande.front()).c_str());
@@ -53,6 +73,8 @@ void banc_commande(benchmark::State& etat, const std::vector<std::string>& comma
         cpu.ajoute(duree.cpu);
     }
 }
+
+namespace {
 
 // Notes when the result box of a run comes up, and answers it.
 class TFinDeRun : public QObject {
@@ -92,9 +114,11 @@ void banc_ls(benchmark::State& etat, const TLieux* lieux) {
     banc_commande(etat, {"ls", "-l", lieux->dossier});
 }
 
-void banc_plancher(benchmark::State& etat, const TLieux* lieux) {
+void banc_plancher(benchmark::State& etat, const TLieux* lieux, TAvant avant) {
     TCpu cpu(etat);
     for (auto _ : etat) {
+        if (!prepare_tour(etat, avant))
+            break;
         const double cpu_debut = cpu_processus();
         const THorloge::time_point debut = THorloge::now();
         const TCompteParcours compte = parcours_nu(lieux->arbre);
@@ -108,7 +132,7 @@ void banc_plancher(benchmark::State& etat, const TLieux* lieux) {
 }
 
 void banc_run_fenetre(benchmark::State& etat, TForm1* fenetre, const TLieux* lieux,
-                      std::string masques) {
+                      std::string masques, TAvant avant) {
     TFinDeRun fin;
     qApp->installEventFilter(&fin);
     std::int64_t nombre_masques = 1;
@@ -126,6 +150,8 @@ void banc_run_fenetre(benchmark::State& etat, TForm1* fenetre, const TLieux* lie
             fenetre->SpeedButton_initialisation->click();
             fenetre->FileEdit->setText(QString::fromStdString(masques));
             laisse_reposer();
+            if (!prepare_tour(etat, avant))
+                break;
             const long repos = memoire_residente_kio();
             remet_pic_memoire();
             fin.vue = false;

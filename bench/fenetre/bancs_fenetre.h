@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class TForm1;
 
@@ -18,16 +20,23 @@ struct TLieux {
     std::string programme_depart; // the same, whose ~korvex.rep names the big folder
 };
 
+// What each iteration does before its timed part (remount a drive, drop the
+// caches); nothing when empty.
+using TAvant = std::function<void()>;
+
+// A command, output thrown away; its wall clock and its own processor time.
+void banc_commande(benchmark::State& etat, const std::vector<std::string>& commande,
+                   const TAvant& avant = {});
 // find TREE -printf '%s %y %p\n', output thrown away.
 void banc_find(benchmark::State& etat, const TLieux* lieux);
 // The floor walk of the tree (readdir, fstatat).
-void banc_plancher(benchmark::State& etat, const TLieux* lieux);
+void banc_plancher(benchmark::State& etat, const TLieux* lieux, TAvant avant = {});
 // A whole "Traiter" of the window with the mask text `masques`: from the
 // click to the result box, the two pauses of a run left out. Fails unless
 // the walk went through the whole tree once per mask. Counter
 // "rss_peak_MiB": the peak resident set of the run over the idle window's.
 void banc_run_fenetre(benchmark::State& etat, TForm1* fenetre, const TLieux* lieux,
-                      std::string masques);
+                      std::string masques, TAvant avant = {});
 // The window made, shown and drawn, its start folder the big one.
 void banc_demarrage(benchmark::State& etat, const TLieux* lieux);
 // The file list opening the big folder, mask "*.*".

@@ -5,6 +5,7 @@
 // memory of a run. Every figure of the summary comes from this one run.
 #include "bench/arbre.h"
 #include "bench/fenetre/bancs_fenetre.h"
+#include "bench/fenetre/rapporteur.h"
 #include "bench/fenetre/serveur_x.h"
 #include "platform/chemins.h"
 #include "window/TForm1.h"
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,46 +58,6 @@ bool lit_options(int argc, char** argv, TOptions& options) {
     }
     return !options.arbre.empty();
 }
-
-// Keeps each benchmark's best repetition (the least disturbed on a shared
-// machine) and its counters.
-class TRapporteur final : public benchmark::ConsoleReporter {
-public:
-    struct TMeilleur {
-        double secondes = 0; // wall clock
-        double cpu = 0;      // processor time (the command's, for another program)
-        double pic_mio = 0;  // peak resident set over idle, the largest seen
-        bool vu = false;
-    };
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
-            TMeilleur& meilleur = meilleurs[run.run_name.function_name];
-            const double secondes = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const auto compteur = [&](const char* nom) {
-                const auto trouve = run.counters.find(nom);
-                return trouve == run.counters.end() ? 0.0 : trouve->second.value;
-            };
-            if (!meilleur.vu || secondes < meilleur.secondes)
-                meilleur.secondes = secondes;
-            if (!meilleur.vu || compteur("cpu_s") < meilleur.cpu)
-                meilleur.cpu = compteur("cpu_s");
-            meilleur.pic_mio = std::max(meilleur.pic_mio, compteur("rss_peak_MiB"));
-            meilleur.vu = true;
-        }
-    }
-
-    const TMeilleur* meilleur(const std::string& nom) const {
-        const auto trouve = meilleurs.find(nom);
-        return trouve == meilleurs.end() ? nullptr : &trouve->second;
-    }
-
-private:
-    std::map<std::string, TMeilleur> meilleurs;
-};
 
 void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
     struct TLigne {
@@ -194,8 +154,10 @@ int main(int argc, char** argv) {
         TSortiesFenetre::pause_du_run = [](int) {};
 
         TLieux lieux;
-        lieux.arbre = std::filesystem::absolute(options.arbre).lexically_normal().string();
-        lieux.dossier = std::filesystem::absolute(KORVEX_BENCH_DOSSIER).string();
+        // Real paths: find and ls given a link as the folder to read would
+        // read the link alone.
+        lieux.arbre = std::filesystem::weakly_canonical(options.arbre).string();
+        lieux.dossier = std::filesystem::weakly_canonical(KORVEX_BENCH_DOSSIER).string();
         const auto debut = std::chrono::steady_clock::now();
         prepare_arbre(lieux.arbre, options.dossiers, false);
         prepare_dossier_100000(lieux.dossier);
@@ -224,11 +186,11 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
         };
         regle(benchmark::RegisterBenchmark("find", banc_find, &lieux));
-        regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux));
+        regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux, TAvant{}));
         regle(benchmark::RegisterBenchmark("window/one_mask", banc_run_fenetre, &fenetre, &lieux,
-                                           std::string("*.mkv")));
+                                           std::string("*.mkv"), TAvant{}));
         regle(benchmark::RegisterBenchmark("window/13_masks", banc_run_fenetre, &fenetre, &lieux,
-                                           masques_video));
+                                           masques_video, TAvant{}));
         regle(benchmark::RegisterBenchmark("window/startup_100000_files", banc_demarrage, &lieux));
         regle(benchmark::RegisterBenchmark("window/file_list_100000_files", banc_liste_fichiers,
                                            &lieux));

@@ -1,0 +1,296 @@
+// bench_volumes: the program as the user runs it, on the volumes users keep
+// their videos on. Whole runs of "Traiter" through the window on the xcb
+// platform (under Xvfb when no display is set), against find and fdfind on
+// the same volume in the same run:
+//  - a share: a FUSE pass-through of a tree that answers every request
+//    late (tests/outils/fs_lent, "delai MS"), as a network share does;
+//  - cold drives: loop images formatted NTFS (ntfs-3g), exFAT (exfat-fuse)
+//    and ext4, holding the folders and names of a tree, remounted with the
+//    kernel's caches dropped before every timed iteration.
+// A volume whose tools are missing is skipped with the reason.
+#include "bench/arbre.h"
+#include "bench/fenetre/bancs_fenetre.h"
+#include "bench/fenetre/rapporteur.h"
+#include "bench/fenetre/serveur_x.h"
+#include "bench/fenetre/sshfs.h"
+#include "bench/fenetre/volumes.h"
+#include "montage_lent.h"
+#include "platform/chemins.h"
+#include "window/TForm1.h"
+#include "window/TSortiesFenetre.h"
+#include "window/boucle_evenements.h"
+#include "window/textes.h"
+
+#include <QApplication>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string masques_video =
+    std::string(filtre_demarrage).substr(std::string(filtre_demarrage).rfind('|') + 1);
+
+struct TOptions {
+    int partage = 100;   // folders of the share's tree (the least the generator makes)
+    int lecteurs = 2500; // folders of the drives' tree
+    int sshfs = 2500;    // folders of the sshfs share's tree
+    int delai = 10;      // ms the share holds each request, sshfs's link each way
+    int tours = 1;
+    int reprises = 3;
+    std::string volumes = "share,sshfs,ntfs,exfat,ext4";
+};
+
+bool lit_options(int argc, char** argv, TOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const auto valeur = [&](const std::string& nom, int& cible) {
+            if (argument.rfind(nom, 0) != 0)
+                return false;
+            cible = std::atoi(argument.c_str() + nom.size());
+            return cible > 0;
+        };
+        if (argument.rfind("--volumes=", 0) == 0)
+            options.volumes = argument.substr(10);
+        else if (!valeur("--partage=", options.partage) &&
+                 !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
+                 !valeur("--delai=", options.delai) && !valeur("--tours=", options.tours) &&
+                 !valeur("--reprises=", options.reprises))
+            return false;
+    }
+    return true;
+}
+
+bool demande(const TOptions& options, const std::string& volume) {
+    return ("," + options.volumes + ",").find("," + volume + ",") != std::string::npos;
+}
+
+bool programme_present(const char* nom) {
+    return std::system(("command -v " + std::string(nom) + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The tree of `dossiers` folders no video mask lists (see bench_fenetre),
+// made once under the benchmark's folder.
+std::string prepare_arbre_volume(const std::string& dossier, int dossiers) {
+    const std::string arbre = dossier + "/arbre-" + std::to_string(dossiers);
+    std::filesystem::create_directories(dossier);
+    prepare_arbre(arbre, dossiers, false);
+    return arbre;
+}
+
+// A volume's window and what it is measured on; the window goes before the
+// mount it shows.
+struct TVolume {
+    std::string nom;
+    TLieux lieux;
+    std::unique_ptr<TForm1> fenetre;
+};
+
+std::unique_ptr<TForm1> ouvre_fenetre(const std::string& nom, const std::string& racine) {
+    const std::string programme =
+        prepare_programme(std::string(KORVEX_BENCH_PROGRAMMES) + "/" + nom, chemin_windows(racine));
+    auto fenetre = std::make_unique<TForm1>(programme);
+    fenetre->show();
+    while (fenetre->windowHandle() == nullptr || !fenetre->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return fenetre;
+}
+
+void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAvant& avant) {
+    const auto regle = [&](benchmark::internal::Benchmark* banc) {
+        banc->Iterations(options.tours)
+            ->Repetitions(options.reprises)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    const std::string& racine = volume.lieux.arbre;
+    regle(benchmark::RegisterBenchmark(
+        (volume.nom + "/find").c_str(), [racine, avant](benchmark::State& etat) {
+            banc_commande(etat, {"find", racine, "-printf", "%s %y %p\n"}, avant);
+        }));
+    // -HI: hidden names and ignore files as find sees them; -S reads every
+    // file's size, as find -printf %s and the walk do.
+    if (programme_present("fdfind"))
+        regle(benchmark::RegisterBenchmark(
+            (volume.nom + "/fdfind_j32").c_str(), [racine, avant](benchmark::State& etat) {
+                banc_commande(etat, {"fdfind", "-HI", "-j32", "-S", "-100g", ".", racine}, avant);
+            }));
+    // The floor, on the drives only: through a share it would take as long
+    // as find.
+    if (avant && volume.nom != "sshfs")
+        regle(benchmark::RegisterBenchmark((volume.nom + "/floor").c_str(), banc_plancher,
+                                           &volume.lieux, avant));
+    regle(benchmark::RegisterBenchmark((volume.nom + "/window/one_mask").c_str(), banc_run_fenetre,
+                                       volume.fenetre.get(), &volume.lieux, std::string("*.mkv"),
+                                       avant));
+    if (treize)
+        regle(benchmark::RegisterBenchmark((volume.nom + "/window/13_masks").c_str(),
+                                           banc_run_fenetre, volume.fenetre.get(), &volume.lieux,
+                                           masques_video, avant));
+}
+
+void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& volumes) {
+    std::printf("\nSummary: best repetition of each, ms real (ms CPU); nothing listed\n");
+    std::printf("%-8s %8s %8s %17s %17s %17s %17s %9s %9s %9s\n", "volume", "entries", "folders",
+                "find", "fdfind -j32 -S", "floor", "window, 1 mask", "x find", "x fdfind", "13/1");
+    for (const TVolume* volume : volumes) {
+        const auto cellule = [&](const std::string& banc) {
+            char texte[32] = "-";
+            if (const TRapporteur::TMeilleur* m = rapporteur.meilleur(volume->nom + "/" + banc))
+                std::snprintf(texte, sizeof texte, "%.0f (%.0f)", m->secondes * 1e3, m->cpu * 1e3);
+            return std::string(texte);
+        };
+        const auto rapport = [&](const std::string& banc, const std::string& reference) {
+            char texte[16] = "-";
+            const TRapporteur::TMeilleur* m = rapporteur.meilleur(volume->nom + "/" + banc);
+            const TRapporteur::TMeilleur* r = rapporteur.meilleur(volume->nom + "/" + reference);
+            if (m != nullptr && r != nullptr && r->secondes > 0)
+                std::snprintf(texte, sizeof texte, "%.2f", m->secondes / r->secondes);
+            return std::string(texte);
+        };
+        std::printf("%-8s %8lld %8lld %17s %17s %17s %17s %9s %9s %9s\n", volume->nom.c_str(),
+                    static_cast<long long>(volume->lieux.compte.entrees),
+                    static_cast<long long>(volume->lieux.compte.dossiers), cellule("find").c_str(),
+                    cellule("fdfind_j32").c_str(), cellule("floor").c_str(),
+                    cellule("window/one_mask").c_str(), rapport("window/one_mask", "find").c_str(),
+                    rapport("window/one_mask", "fdfind_j32").c_str(),
+                    rapport("window/13_masks", "window/one_mask").c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    const std::string entrelace = "--benchmark_enable_random_interleaving";
+    bool dit = false;
+    for (const char* argument : arguments)
+        dit = dit || std::string(argument).rfind(entrelace, 0) == 0;
+    static std::string option = entrelace + "=true";
+    if (!dit)
+        arguments.insert(arguments.begin() + 1, option.data());
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    TOptions options;
+    if (!lit_options(argc, argv, options)) {
+        std::cerr << "usage: " << argv[0]
+                  << " [benchmark options] [--volumes=share,sshfs,ntfs,exfat,ext4] [--partage=N] "
+                     "[--sshfs=N] [--lecteurs=N] [--delai=MS] [--tours=N] [--reprises=N]\n";
+        return 2;
+    }
+    const std::string dossier = std::filesystem::absolute(KORVEX_BENCH_VOLUMES).string();
+
+    try {
+        TServeurX serveur;
+        std::cout << "Display " << serveur.affichage()
+                  << (serveur.demarre_ici() ? " (Xvfb started for this run)" : "") << "\n";
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        choisit_boucle_evenements();
+        int argc_qt = 1;
+        QApplication application(argc_qt, argv);
+        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_NUMERIC, "");
+        TSortiesFenetre::pause_du_run = [](int) {};
+        if (!programme_present("fdfind"))
+            std::cout << "fdfind is missing (Debian package fd-find): its figures are skipped\n";
+
+        // The mounts outlive the windows that show them (declared first,
+        // ended last), and are taken down however the run ends.
+        std::unique_ptr<TMontageLent> partage;
+        std::unique_ptr<TPartageSshfs> sshfs;
+        std::vector<std::unique_ptr<TVolumeBoucle>> lecteurs;
+        std::vector<std::unique_ptr<TVolume>> volumes;
+
+        if (demande(options, "share")) {
+            const std::string arbre = prepare_arbre_volume(dossier, options.partage);
+            partage = std::make_unique<TMontageLent>(arbre);
+            auto volume = std::make_unique<TVolume>();
+            volume->nom = "share";
+            volume->lieux.arbre = partage->point();
+            // Counted on the tree itself: through the share it would take
+            // as long as a walk.
+            volume->lieux.compte = parcours_nu(arbre);
+            volume->fenetre = ouvre_fenetre("share", partage->point());
+            partage->mode("delai " + std::to_string(options.delai));
+            std::cout << "share: " << arbre << " through fs_lent on " << partage->point()
+                      << ", every request held " << options.delai << " ms, "
+                      << volume->lieux.compte.entrees << " entries\n";
+            enregistre(*volume, options, true, {});
+            volumes.push_back(std::move(volume));
+        }
+        if (demande(options, "sshfs")) {
+            if (const std::string pourquoi = sshfs_indisponible(); !pourquoi.empty()) {
+                std::cout << "sshfs: skipped, " << pourquoi << "\n";
+            } else {
+                const std::string arbre = prepare_arbre_volume(dossier, options.sshfs);
+                sshfs = std::make_unique<TPartageSshfs>(arbre, dossier + "/sshfs",
+                                                        1000L * options.delai);
+                auto volume = std::make_unique<TVolume>();
+                volume->nom = "sshfs";
+                volume->lieux.arbre = sshfs->point();
+                volume->lieux.compte = parcours_nu(arbre);
+                volume->fenetre = ouvre_fenetre("sshfs", sshfs->point());
+                std::cout << "sshfs: " << arbre << " on " << sshfs->point() << ", " << options.delai
+                          << " ms each way, " << volume->lieux.compte.entrees << " entries\n";
+                TPartageSshfs* montage = sshfs.get();
+                enregistre(*volume, options, true, [montage] { montage->refroidit(); });
+                volumes.push_back(std::move(volume));
+            }
+        }
+        for (TSorteVolume sorte : {TSorteVolume::ntfs, TSorteVolume::exfat, TSorteVolume::ext4}) {
+            const std::string nom = nom_volume(sorte);
+            if (!demande(options, nom))
+                continue;
+            if (const std::string pourquoi = volume_indisponible(sorte); !pourquoi.empty()) {
+                std::cout << nom << ": skipped, " << pourquoi << "\n";
+                continue;
+            }
+            const std::string arbre = prepare_arbre_volume(dossier, options.lecteurs);
+            std::string marque;
+            std::getline(std::ifstream(arbre + ".marque"), marque);
+            const auto debut = std::chrono::steady_clock::now();
+            lecteurs.push_back(std::make_unique<TVolumeBoucle>(sorte, dossier, arbre, marque));
+            TVolumeBoucle* lecteur = lecteurs.back().get();
+            auto volume = std::make_unique<TVolume>();
+            volume->nom = nom;
+            volume->lieux.arbre = lecteur->point();
+            // Counted on the drive: a name the file system refused is not
+            // there.
+            volume->lieux.compte = parcours_nu(lecteur->point());
+            volume->fenetre = ouvre_fenetre(nom, lecteur->point());
+            std::cout
+                << nom << ": " << lecteur->point() << " ready in "
+                << std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count()
+                << " s, " << volume->lieux.compte.entrees << " entries\n";
+            enregistre(*volume, options, false, [lecteur] { lecteur->refroidit(); });
+            volumes.push_back(std::move(volume));
+        }
+
+        TRapporteur rapporteur;
+        benchmark::RunSpecifiedBenchmarks(&rapporteur);
+        std::vector<TVolume*> liste;
+        for (auto& volume : volumes)
+            liste.push_back(volume.get());
+        imprime_bilan(rapporteur, liste);
+        benchmark::Shutdown();
+    } catch (const TErreurArbre& erreur) {
+        std::cerr << "cannot make the tree: " << erreur.message << "\n";
+        return 1;
+    } catch (const std::exception& erreur) {
+        std::cerr << erreur.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
