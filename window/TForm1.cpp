@@ -374,7 +374,9 @@ void TForm1::suit_enregistrements() {
 }
 
 void TForm1::attend_enregistrements() {
+    // A store on a disk that answers takes milliseconds; one on a share that
+    // hangs must not keep a program the user asked to end alive for ever.
     if (!enregistrements.empty())
-        enregistrements.back().attend_fin();
+        enregistrements.back().attend(std::chrono::seconds(5));
     suit_enregistrements();
 }

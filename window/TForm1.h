@@ -156,8 +156,9 @@ public:
     // on a volume that does not answer never holds the window. A failure
     // sounds the beep once the store has ended.
     void enregistre_dernier_rep(const std::string& rep);
-    // Waits until every store asked has ended: the program's end leaves
-    // ~korvex.rep written once the disk has answered.
+    // Waits until every store asked has ended, at most 5 s: the program's
+    // end leaves ~korvex.rep written when the disk answers, and a disk that
+    // hangs does not keep the program alive.
     void attend_enregistrements();
 
 protected:
