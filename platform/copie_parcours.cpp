@@ -12,6 +12,17 @@ static_assert(sizeof(TIdentite) == 16);
 // bucket, the allocator's headers of the node, the key and the block.
 constexpr std::size_t frais_par_dossier = 128;
 
+// The key of a folder: its text, a NUL (which no path text holds) and the
+// bytes of its identity.
+std::string cle_de(const std::string& dossier, const TIdentite& identite) {
+    std::string cle;
+    cle.reserve(dossier.size() + 1 + sizeof identite);
+    cle += dossier;
+    cle += '\0';
+    cle.append(reinterpret_cast<const char*>(&identite), sizeof identite);
+    return cle;
+}
+
 std::size_t cout_entree(const TEntreeRepertoire& entree) {
     return sizeof(TCopieParcours::TEntreeCopie) + entree.nom.size() +
            (entree.identite == TIdentite{} ? 0 : sizeof(TIdentite));
@@ -45,14 +56,14 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree) {
     return true;
 }
 
-TCopieParcours::TEnregistrement::TEnregistrement(TCopieParcours& copie_,
-                                                 const std::string& dossier_)
-    : copie(&copie_), dossier(dossier_) {
-    if (!copie->reserve(frais_par_dossier + dossier.size())) {
+TCopieParcours::TEnregistrement::TEnregistrement(TCopieParcours& copie_, const std::string& dossier,
+                                                 const TIdentite& identite)
+    : copie(&copie_), cle(cle_de(dossier, identite)) {
+    if (!copie->reserve(frais_par_dossier + cle.size())) {
         copie = nullptr;
         return;
     }
-    compte = frais_par_dossier + dossier.size();
+    compte = frais_par_dossier + cle.size();
 }
 
 TCopieParcours::TEnregistrement::~TEnregistrement() {
@@ -124,14 +135,15 @@ void TCopieParcours::TEnregistrement::termine() {
     }
     // A folder already kept stays as it was; what this one counted is
     // given back.
-    if (copie->index.try_emplace(std::move(dossier), std::move(garde)).second) {
+    if (copie->index.try_emplace(std::move(cle), std::move(garde)).second) {
         compte = 0;
     }
     abandonne();
 }
 
-std::optional<TCopieParcours::TLecture> TCopieParcours::lecture(const std::string& dossier) const {
-    const auto trouve = index.find(dossier);
+std::optional<TCopieParcours::TLecture> TCopieParcours::lecture(const std::string& dossier,
+                                                                const TIdentite& identite) const {
+    const auto trouve = index.find(cle_de(dossier, identite));
     if (trouve == index.end()) {
         return std::nullopt;
     }
