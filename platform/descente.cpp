@@ -155,7 +155,7 @@ TDescente::TDescente(const std::string& dossier, TCopieParcours* copie)
                              static_cast<std::uint64_t>(st.st_ino)};
     std::optional<TCopieParcours::TLecture> lecture;
     if (copie != nullptr && fd >= 0) {
-        lecture = copie->lecture(texte);
+        lecture = copie->lecture(texte, identite);
         if (lecture) {
             close(fd);
             fd = -1;
@@ -168,7 +168,7 @@ TDescente::TDescente(const std::string& dossier, TCopieParcours* copie)
     // a later mask reaching it by its name must look at its file system.
     if (copie != nullptr && fd >= 0 && !sans_descente) {
         niveaux.back().enregistrement =
-            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
+            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte, identite);
     }
 }
 
@@ -215,8 +215,10 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         texte += '\\';
         texte += entree.nom;
         // The copy holds only folders that this run opened and found on a
-        // file system with user files: they are entered without the disk.
-        if (auto lecture = copie->lecture(texte)) {
+        // file system with user files: they are entered without the disk,
+        // when the copy holds the folder of this text that is the one
+        // examined, as the disk's would be.
+        if (auto lecture = copie->lecture(texte, entree.identite)) {
             niveaux.emplace_back(TEnumeration(-1, false), entree.identite, std::move(nom_hote),
                                  longueur_texte);
             niveaux.back().lecture = lecture;
@@ -276,7 +278,7 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     niveaux.back().sous_lien = sous_lien;
     if (copie != nullptr) {
         niveaux.back().enregistrement =
-            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
+            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte, entree.identite);
     }
     chemin.push_back(entree.identite);
     return true;

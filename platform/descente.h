@@ -33,7 +33,7 @@ public:
     // backslash except at a drive root. Nothing to walk when it cannot be
     // opened. `copie`: the run's copy, or null for the disk alone; a folder
     // is found in it by its path text, `dossier` followed by a backslash and
-    // the name of each folder entered.
+    // the name of each folder entered, and by its identity.
     explicit TDescente(const std::string& dossier, TCopieParcours* copie = nullptr);
     ~TDescente();
     TDescente(const TDescente&) = delete;
