@@ -1,5 +1,6 @@
 #include "platform/descente.h"
 
+#include "platform/chemin_du_dossier.h"
 #include "platform/chemins.h"
 #include "platform/enumeration_donnees.h"
 #include "platform/lecteurs.h"
@@ -309,6 +310,29 @@ void TDescente::remonte() {
     texte.resize(enfant.longueur_texte);
     if (!niveaux.back().lecture && niveaux.back().enumeration.donnees->fd < 0) {
         reprend_descripteur(niveaux.size() - 1, enfant.enumeration.donnees->fd);
+    }
+    verifie_chemin_du_niveau();
+}
+
+// Back in a folder that kept its descriptor: the walk reads it whatever
+// became of its path, so the path must still lead to it, or its next
+// entries would be listed under a path that reaches something else (the
+// folder renamed, moved, or replaced by a link meanwhile). Then it gives no
+// further entry; moved into a folder the walk has yet to read, it is listed
+// there, under its new path.
+void TDescente::verifie_chemin_du_niveau() {
+    const std::size_t indice = niveaux.size() - 1;
+    TNiveau& niveau = niveaux[indice];
+    if (indice >= niveaux_gardes || niveau.lecture || niveau.enumeration.donnees->fd < 0) {
+        return;
+    }
+    std::vector<std::string_view> noms;
+    for (std::size_t k = 1; k <= indice; ++k) {
+        noms.push_back(niveaux[k].nom_hote);
+    }
+    if (!chemin_mene_au_dossier(hote_depart, noms, niveau.identite)) {
+        niveau.enumeration.donnees->termine();
+        niveau.enregistrement.reset();
     }
 }
 

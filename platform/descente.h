@@ -45,6 +45,8 @@ public:
     // the folder being walked; false when the walk does not enter it.
     bool descend(const TEntreeRepertoire& entree);
     // Back to the folder the current one was entered from. Not at the start.
+    // A folder of the first levels whose path no longer leads to it gives
+    // no further entry.
     void remonte();
     // 0 in the starting folder.
     std::size_t profondeur() const;
@@ -54,6 +56,7 @@ public:
 private:
     bool rend_descripteurs(std::size_t epargne);
     void reprend_descripteur(std::size_t indice, int fd_enfant);
+    void verifie_chemin_du_niveau();
     int ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus, int drapeaux);
     int ouvre_en_rendant(int depuis, const char* nom, int drapeaux, std::size_t epargne);
 
