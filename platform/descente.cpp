@@ -1,5 +1,6 @@
 #include "platform/descente.h"
 
+#include "platform/automontage.h"
 #include "platform/chemin_du_dossier.h"
 #include "platform/chemins.h"
 #include "platform/enumeration_donnees.h"
@@ -237,10 +238,13 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     TNiveau& parent = niveaux.back();
     const int drapeaux = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     int fd = -1;
+    // The folder opened: the one examined, or the volume mounted on the
+    // automount point examined.
+    TIdentite ouverte = entree.identite;
     if (parent.lecture) {
         // A folder given by the copy has no descriptor to open from.
         fd = ouvre_par_les_noms(niveaux.size() - 1, &nom_hote, drapeaux);
-        if (fd >= 0 && !a_l_identite(fd, entree.identite)) {
+        if (fd >= 0 && !dossier_ouvert_est_examine(fd, entree.identite, ouverte)) {
             close(fd);
             fd = -1;
         }
@@ -251,18 +255,25 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         // The folder opened must be the one examined: a name replaced
         // meanwhile by a link elsewhere, or a host name that the name shown
         // does not give back, is not entered.
-        if (fd >= 0 && !a_l_identite(fd, entree.identite)) {
+        if (fd >= 0 && !dossier_ouvert_est_examine(fd, entree.identite, ouverte)) {
             close(fd);
             fd = -1;
         }
+    }
+    // The volume mounted on an automount point is no more entered than any
+    // folder when it is on the way down.
+    if (fd >= 0 && !(ouverte == entree.identite) &&
+        std::find(chemin.begin(), chemin.end(), ouverte) != chemin.end()) {
+        close(fd);
+        fd = -1;
     }
     if (fd < 0) {
         return refus();
     }
     // A file system is looked at only where the device changes, so a walk
     // inside one file system pays nothing for it.
-    if (entree.identite.peripherique != parent.identite.peripherique &&
-        sans_fichiers_utilisateur(fd, static_cast<dev_t>(entree.identite.peripherique))) {
+    if (ouverte.peripherique != parent.identite.peripherique &&
+        sans_fichiers_utilisateur(fd, static_cast<dev_t>(ouverte.peripherique))) {
         close(fd);
         return refus();
     }
@@ -274,14 +285,14 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         close(d.fd);
         d.fd = -1;
     }
-    niveaux.emplace_back(std::move(enfant), entree.identite, std::move(nom_hote), longueur_texte);
+    niveaux.emplace_back(std::move(enfant), ouverte, std::move(nom_hote), longueur_texte);
     niveaux.back().lien = entree.lien;
     niveaux.back().sous_lien = sous_lien;
     if (copie != nullptr) {
         niveaux.back().enregistrement =
             std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte, entree.identite);
     }
-    chemin.push_back(entree.identite);
+    chemin.push_back(ouverte);
     return true;
 }
 
