@@ -85,7 +85,11 @@ std::vector<TMontage> montages_de(std::string_view texte) {
     return montages;
 }
 
-TOuverture ouverture_de(int fd) {
+namespace {
+
+// The facts of the folder open at `fd`; `montages` read only when it is the
+// root of a mount, and then left filled for the caller.
+TOuverture ouverture_lue(int fd, std::vector<TMontage>& montages) {
     TOuverture ouverture;
     struct statx sx {};
     if (fd < 0 || statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &sx) != 0 ||
@@ -97,7 +101,7 @@ TOuverture ouverture_de(int fd) {
     ouverture.racine_montage = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                                (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     if (ouverture.racine_montage) {
-        const std::vector<TMontage> montages = montages_de(lit_fichier("/proc/self/mountinfo"));
+        montages = montages_de(lit_fichier("/proc/self/mountinfo"));
         const std::uint64_t id = id_montage(fd);
         std::uint64_t parent = 0;
         for (const TMontage& m : montages) {
@@ -114,6 +118,13 @@ TOuverture ouverture_de(int fd) {
     return ouverture;
 }
 
+} // namespace
+
+TOuverture ouverture_de(int fd) {
+    std::vector<TMontage> montages;
+    return ouverture_lue(fd, montages);
+}
+
 bool dossier_ouvert_est_examine(int fd, const TIdentite& examinee, TIdentite& ouverte) {
     struct statx sx {};
     if (fd < 0 || statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO, &sx) != 0 ||
@@ -124,14 +135,13 @@ bool dossier_ouvert_est_examine(int fd, const TIdentite& examinee, TIdentite& ou
     if (ouverte == examinee) {
         return true;
     }
-    // Rare: only here are the mount tables read.
-    const TOuverture ouverture = ouverture_de(fd);
+    // Rare: only here is the mount table read.
+    std::vector<TMontage> montages;
+    const TOuverture ouverture = ouverture_lue(fd, montages);
     TExamen examen{examinee};
-    if (ouverture.racine_montage) {
-        for (const TMontage& m : montages_de(lit_fichier("/proc/self/mountinfo"))) {
-            if (m.peripherique == examinee.peripherique && m.type == "autofs") {
-                examen.automontage = true;
-            }
+    for (const TMontage& m : montages) {
+        if (m.peripherique == examinee.peripherique && m.type == "autofs") {
+            examen.automontage = true;
         }
     }
     return est_le_dossier_examine(examen, ouverture);
