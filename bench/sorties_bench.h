@@ -46,7 +46,7 @@ public:
     void Panel3_cache() override {}
     void Memo3_cache() override {}
 
-    void presse_papier(const std::string&, const std::string&) override {}
+    void presse_papier(const std::string&, const std::string&, const std::string&) override {}
     void message(const std::string&) override {}
     void enregistre_dernier_rep(const std::string&) override {}
     void pause(int) override {}

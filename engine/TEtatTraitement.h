@@ -3,7 +3,9 @@
 // and the window shows, and the two folders fixed at start-up. One instance
 // lives as long as the program; every field starts zero, false or empty.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 struct TEtatTraitement {
     // Entries listed since start-up or the last reset; numbers the lines and
@@ -15,8 +17,15 @@ struct TEtatTraitement {
     // Entries of the current run left out by the size floor.
     std::int32_t nb_exclus = 0;
     // Kibibyte totals of the current run: listed, and left out by the floor.
-    std::int64_t total_liste_ko = 0;
-    std::int64_t total_exclus_ko = 0;
+    // Unsigned and saturating (ajoute_ko): a real file may be as large as
+    // 2^63 - 1 bytes, and a list of 1050 of them sums past a signed 64-bit
+    // total; 2048 such files still sum exactly.
+    std::uint64_t total_liste_ko = 0;
+    std::uint64_t total_exclus_ko = 0;
+    // Folders of the current run that could not be read, or not to their
+    // end, because their volume failed (a share gone, an I/O error), as
+    // path texts, each once, in the order met.
+    std::vector<std::string> dossiers_illisibles;
     // Asks the walk to end after the entry in hand, and the run to take no
     // further mask.
     bool arret_demande = false;
@@ -25,7 +34,18 @@ struct TEtatTraitement {
     std::string rep_programme;
     // Folder the browser opens at start-up.
     std::string dernier_rep;
+    // The entries whose name holds a TAB, CR or LF, which their line shows
+    // as U+FFFD: each such line of Memo1, then of Memo2 as the last run
+    // numbered it, and the Windows path text of its file, so that the
+    // clipboard's links still reach it. Emptied with the lists.
+    std::map<std::string, std::string> chemins_reels_memo1;
+    std::map<std::string, std::string> chemins_reels_memo2;
 };
+
+// Adds `ko` to a kibibyte total; a sum past the largest total stays there.
+inline void ajoute_ko(std::uint64_t& total, std::uint64_t ko) {
+    total = ko > UINT64_MAX - total ? UINT64_MAX : total + ko;
+}
 
 // The most lines a list holds, counted since start-up or the last reset.
 inline constexpr std::int32_t nb_fichiers_maximum = 1050;

@@ -42,9 +42,11 @@ public:
     virtual void Panel3_cache() = 0;
     virtual void Memo3_cache() = 0;
 
-    // The final list on the clipboard, in two forms of the same lines: the
-    // plain text and an HTML table (text/html).
-    virtual void presse_papier(const std::string& texte, const std::string& html) = 0;
+    // The final list on the clipboard, in three forms of the same lines: the
+    // plain text, an HTML table (text/html) and Gnumeric's clipboard range
+    // (application/x-gnumeric).
+    virtual void presse_papier(const std::string& texte, const std::string& html,
+                               const std::string& gnumeric) = 0;
     // A plain message box with an OK button.
     virtual void message(const std::string& texte) = 0;
     // Remembers the folder in the last-directory file.
@@ -53,4 +55,7 @@ public:
     virtual void pause(int millisecondes) = 0;
     // Lets every pending event of the window run.
     virtual void traite_evenements() = 0;
+    // The same, while the run waits for the disk (a folder being read, about
+    // every 10 ms): the window lets its events run alike.
+    virtual void traite_evenements_pendant_lecture() { traite_evenements(); }
 };

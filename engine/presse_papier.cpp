@@ -63,30 +63,55 @@ std::string minuscules(std::string_view mot) {
     return resultat;
 }
 
-// The words a spreadsheet reads inside a number, a date or a time: the
-// exponent mark, AM and PM, the T of ISO 8601, and the names of the months
-// and of the days and their short forms, in French and in English.
+// The words a spreadsheet reads inside a number, a date or a time, in lower
+// case: the exponent mark, the T of ISO 8601, the marks of the morning and
+// the afternoon (AM, PM, the vorm. and nachm. of German; the a.m. and p.m.
+// of Italian are read whole by lu_comme_nombre), and the names of the
+// months and of the days and their short forms in French, English, German,
+// Spanish, Italian, Portuguese and Dutch (LibreOffice Calc reads those of
+// its import language).
 bool mot_de_nombre(std::string_view mot) {
     static constexpr std::string_view mots[] = {
-        "e",        "am",        "pm",       "janvier", "janv",      "jan",       "février",
-        "fevrier",  "févr",      "fevr",     "fév",     "fev",       "mars",      "mar",
-        "avril",    "avr",       "mai",      "juin",    "juillet",   "juil",      "août",
-        "aout",     "septembre", "sept",     "sep",     "octobre",   "oct",       "novembre",
-        "nov",      "décembre",  "decembre", "déc",     "dec",       "january",   "february",
-        "feb",      "march",     "april",    "apr",     "may",       "june",      "jun",
-        "july",     "jul",       "august",   "aug",     "september", "october",   "november",
-        "december", "t",         "lundi",    "lun",     "mardi",     "mercredi",  "mer",
-        "jeudi",    "jeu",       "vendredi", "ven",     "samedi",    "sam",       "dimanche",
-        "dim",      "monday",    "mon",      "tuesday", "tue",       "wednesday", "wed",
-        "thursday", "thu",       "friday",   "fri",     "saturday",  "sat",       "sunday",
-        "sun"};
+        // Marks
+        "e", "t", "am", "pm", "vorm", "nachm",
+        // French
+        "janvier", "janv", "jan", "février", "fevrier", "févr", "fevr", "fév", "fev", "mars", "mar",
+        "avril", "avr", "mai", "juin", "juillet", "juil", "août", "aout", "septembre", "sept",
+        "sep", "octobre", "oct", "novembre", "nov", "décembre", "decembre", "déc", "dec", "lundi",
+        "lun", "mardi", "mercredi", "mer", "jeudi", "jeu", "vendredi", "ven", "samedi", "sam",
+        "dimanche", "dim",
+        // English
+        "january", "february", "feb", "march", "april", "apr", "may", "june", "jun", "july", "jul",
+        "august", "aug", "september", "october", "november", "december", "monday", "mon", "tuesday",
+        "tue", "wednesday", "wed", "thursday", "thu", "friday", "fri", "saturday", "sat", "sunday",
+        "sun",
+        // German
+        "januar", "jän", "februar", "märz", "mär", "mrz", "juni", "juli", "oktober", "okt",
+        "dezember", "dez", "montag", "mo", "dienstag", "di", "mittwoch", "mi", "donnerstag", "do",
+        "freitag", "fr", "samstag", "sa", "sonntag", "so",
+        // Spanish
+        "enero", "ene", "febrero", "marzo", "abril", "abr", "mayo", "junio", "julio", "agosto",
+        "ago", "septiembre", "set", "octubre", "noviembre", "diciembre", "dic", "lunes", "martes",
+        "miércoles", "mié", "jueves", "jue", "viernes", "vie", "sábado", "sáb", "domingo", "dom",
+        // Italian
+        "gennaio", "gen", "febbraio", "aprile", "maggio", "mag", "giugno", "giu", "luglio", "lug",
+        "settembre", "ottobre", "ott", "dicembre", "lunedì", "martedì", "mercoledì", "giovedì",
+        "gio", "venerdì", "sabato", "sab", "domenica",
+        // Portuguese
+        "janeiro", "fevereiro", "março", "maio", "junho", "julho", "setembro", "outubro", "out",
+        "novembro", "dezembro", "segunda", "seg", "terça", "ter", "quarta", "qua", "quinta", "qui",
+        "sexta", "sex", "feira",
+        // Dutch
+        "januari", "februari", "maart", "mrt", "mei", "augustus", "ma", "maandag", "dinsdag",
+        "woensdag", "wo", "donderdag", "vrijdag", "vr", "zaterdag", "za", "zondag", "zo"};
     return std::find(std::begin(mots), std::end(mots), minuscules(mot)) != std::end(mots);
 }
 
 // Spaces aside, a digit and nothing but digits, the signs of numbers, dates
-// and times, the euro sign and the words of mot_de_nombre.
+// and times, the euro and dollar signs (R$ too) and the words of
+// mot_de_nombre.
 bool lu_comme_nombre(std::string_view texte) {
-    static constexpr std::string_view signes = ",.:/-+%()";
+    static constexpr std::string_view signes = ",.:/-+%()$";
     static constexpr std::string_view euro = "\xE2\x82\xAC";
     bool a_chiffre = false;
     std::size_t i = 0;
@@ -108,7 +133,12 @@ bool lu_comme_nombre(std::string_view texte) {
                    (lettre_ascii(texte[fin]) || static_cast<unsigned char>(texte[fin]) >= 0x80)) {
                 ++fin;
             }
-            if (!mot_de_nombre(texte.substr(i, fin - i))) {
+            const std::string mot = minuscules(texte.substr(i, fin - i));
+            if ((mot == "a" || mot == "p") && minuscules(texte.substr(fin, 3)) == ".m.") {
+                fin += 3;
+            } else if (mot == "r" && fin < texte.size() && texte[fin] == '$') {
+                // R$, the real.
+            } else if (!mot_de_nombre(mot)) {
                 return false;
             }
             i = fin;
@@ -119,9 +149,13 @@ bool lu_comme_nombre(std::string_view texte) {
     return a_chiffre;
 }
 
+// The booleans of French, English, German, Spanish, Italian, Portuguese
+// and Dutch.
 bool booleen(std::string_view texte) {
-    const std::string bas = minuscules(texte);
-    return bas == "vrai" || bas == "faux" || bas == "true" || bas == "false";
+    static constexpr std::string_view mots[] = {"vrai", "faux",       "true",      "false",
+                                                "wahr", "falsch",     "verdadero", "falso",
+                                                "vero", "verdadeiro", "waar",      "onwaar"};
+    return std::find(std::begin(mots), std::end(mots), minuscules(texte)) != std::end(mots);
 }
 
 void ajoute_echappe_html(std::string& html, std::string_view texte) {
@@ -159,10 +193,20 @@ void ajoute_echappe_html(std::string& html, std::string_view texte) {
 constexpr std::string_view debut_cellule =
     "<td nowrap style=\"white-space:nowrap;mso-number-format:'\\@'\" sdnum=\"1036;0;@\">";
 
+// The number of column A, unmarked: a spreadsheet keeps it a number, so the
+// list sorts back into its order.
+constexpr std::string_view debut_cellule_nombre = "<td nowrap style=\"white-space:nowrap\">";
+
 void ajoute_cellule(std::string& html, std::string_view texte) {
     html += debut_cellule;
     ajoute_echappe_html(html, texte);
     html += "</td>";
+}
+
+// A whole number as the run writes it: digits, the first not 0.
+bool nombre_de_ligne(std::string_view texte) {
+    return !texte.empty() && texte.front() != '0' &&
+           std::all_of(texte.begin(), texte.end(), chiffre);
 }
 
 // The path the row's formula builds: B & C & D & "\" & E & F.
@@ -177,9 +221,19 @@ std::string chemin_de_ligne(const std::vector<std::string_view>& cellules) {
     return chemin;
 }
 
-void ajoute_lien(std::string& html, const std::vector<std::string_view>& cellules) {
+// The host path of the row's file: that of the path the run recorded for the
+// line, else that of the path its cells join.
+std::optional<std::string> hote_de_ligne(const std::string& ligne, const std::string& chemin,
+                                         const TCheminsReels& chemins_reels) {
+    const auto reel = chemins_reels.find(ligne);
+    return chemin_hote(reel != chemins_reels.end() ? reel->second : chemin);
+}
+
+void ajoute_lien(std::string& html, const std::string& ligne,
+                 const std::vector<std::string_view>& cellules,
+                 const TCheminsReels& chemins_reels) {
     const std::string chemin = chemin_de_ligne(cellules);
-    const std::optional<std::string> hote = chemin_hote(chemin);
+    const std::optional<std::string> hote = hote_de_ligne(ligne, chemin, chemins_reels);
     if (!hote) {
         // A drive this machine does not know (the line was edited): the
         // path is shown, with nothing to open.
@@ -193,6 +247,103 @@ void ajoute_lien(std::string& html, const std::vector<std::string_view>& cellule
     ajoute_echappe_html(html, chemin);
     html += "</a></td>";
 }
+
+// Appends `texte` as XML character data: the markup characters escaped, and
+// what XML 1.0 cannot hold (bytes that are no UTF-8, control characters
+// other than TAB, LF and CR, U+FFFE and U+FFFF) as U+FFFD, one for each
+// maximal piece of a bad sequence, as the list shows them.
+void ajoute_echappe_xml(std::string& xml, std::string_view texte) {
+    static constexpr std::string_view remplacement = "\xEF\xBF\xBD";
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(texte[i]); };
+    std::size_t i = 0;
+    while (i < texte.size()) {
+        const unsigned char c = octet(i);
+        if (c < 0x80) {
+            switch (c) {
+            case '&':
+                xml += "&amp;";
+                break;
+            case '<':
+                xml += "&lt;";
+                break;
+            case '>':
+                xml += "&gt;";
+                break;
+            case '"':
+                xml += "&quot;";
+                break;
+            case '\t':
+                xml += "&#9;";
+                break;
+            case '\n':
+                xml += "&#10;";
+                break;
+            case '\r':
+                xml += "&#13;";
+                break;
+            default:
+                if (c < 0x20) {
+                    xml += remplacement;
+                } else {
+                    xml.push_back(static_cast<char>(c));
+                }
+            }
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte
+        // (Unicode, table 3-7).
+        std::size_t longueur = 0;
+        unsigned char bas = 0x80;
+        unsigned char haut = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            longueur = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            longueur = 3;
+            bas = c == 0xE0 ? 0xA0 : 0x80;
+            haut = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            longueur = 4;
+            bas = c == 0xF0 ? 0x90 : 0x80;
+            haut = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        std::size_t fin = i + 1;
+        while (longueur > 0 && fin < i + longueur && fin < texte.size()) {
+            const unsigned char suite = octet(fin);
+            const bool valide =
+                fin == i + 1 ? suite >= bas && suite <= haut : suite >= 0x80 && suite <= 0xBF;
+            if (!valide) {
+                break;
+            }
+            ++fin;
+        }
+        const std::string_view sequence = texte.substr(i, fin - i);
+        if (longueur == 0 || fin - i != longueur || sequence == "\xEF\xBF\xBE" ||
+            sequence == "\xEF\xBF\xBF") {
+            xml += remplacement;
+        } else {
+            xml += sequence;
+        }
+        i = fin;
+    }
+}
+
+void ajoute_cellule_gnumeric(std::string& xml, std::size_t rangee, std::size_t colonne,
+                             std::string_view type, std::string_view texte) {
+    if (texte.empty()) {
+        return;
+    }
+    xml += "<gnm:Cell Row=\"" + std::to_string(rangee) + "\" Col=\"" + std::to_string(colonne) +
+           "\" ValueType=\"";
+    xml += type;
+    xml += "\">";
+    ajoute_echappe_xml(xml, texte);
+    xml += "</gnm:Cell>\n";
+}
+
+// Gnumeric's value types: a number, a string.
+constexpr std::string_view type_nombre = "40";
+constexpr std::string_view type_chaine = "60";
 
 } // namespace
 
@@ -247,17 +398,25 @@ std::string texte_presse_papier(const std::vector<std::string>& lignes) {
     return texte;
 }
 
-std::string html_presse_papier(const std::vector<std::string>& lignes) {
+std::string html_presse_papier(const std::vector<std::string>& lignes,
+                               const TCheminsReels& chemins_reels) {
     std::string html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                        "charset=utf-8\"></head><body><table>\n";
     for (const std::string& ligne : lignes) {
         const std::vector<std::string_view> cellules = colonnes(ligne);
         html += "<tr>";
         if (cellules.size() == nb_colonnes) {
-            for (std::size_t i = 0; i + 1 < nb_colonnes; ++i) {
+            if (nombre_de_ligne(cellules[0])) {
+                html += debut_cellule_nombre;
+                html += cellules[0];
+                html += "</td>";
+            } else {
+                ajoute_cellule(html, cellules[0]);
+            }
+            for (std::size_t i = 1; i + 1 < nb_colonnes; ++i) {
                 ajoute_cellule(html, cellules[i]);
             }
-            ajoute_lien(html, cellules);
+            ajoute_lien(html, ligne, cellules, chemins_reels);
         } else {
             for (std::string_view cellule : cellules) {
                 ajoute_cellule(html, cellule);
@@ -267,6 +426,50 @@ std::string html_presse_papier(const std::vector<std::string>& lignes) {
     }
     html += "</table></body></html>\n";
     return html;
+}
+
+std::string gnumeric_presse_papier(const std::vector<std::string>& lignes,
+                                   const TCheminsReels& chemins_reels) {
+    std::string cellules_xml;
+    std::string styles_xml;
+    std::size_t largeur = 1;
+    for (std::size_t r = 0; r < lignes.size(); ++r) {
+        const std::vector<std::string_view> cellules = colonnes(lignes[r]);
+        largeur = std::max(largeur, cellules.size());
+        if (cellules.size() != nb_colonnes) {
+            for (std::size_t c = 0; c < cellules.size(); ++c) {
+                ajoute_cellule_gnumeric(cellules_xml, r, c, type_chaine, cellules[c]);
+            }
+            continue;
+        }
+        ajoute_cellule_gnumeric(cellules_xml, r, 0,
+                                nombre_de_ligne(cellules[0]) ? type_nombre : type_chaine,
+                                cellules[0]);
+        for (std::size_t c = 1; c + 1 < nb_colonnes; ++c) {
+            ajoute_cellule_gnumeric(cellules_xml, r, c, type_chaine, cellules[c]);
+        }
+        const std::string chemin = chemin_de_ligne(cellules);
+        ajoute_cellule_gnumeric(cellules_xml, r, nb_colonnes - 1, type_chaine, chemin);
+        if (const std::optional<std::string> hote =
+                hote_de_ligne(lignes[r], chemin, chemins_reels)) {
+            const std::string rangee = std::to_string(r);
+            styles_xml += "<gnm:StyleRegion startCol=\"7\" startRow=\"" + rangee +
+                          "\" endCol=\"7\" endRow=\"" + rangee +
+                          "\"><gnm:Style><gnm:HyperLink type=\"GnmHLinkURL\" target=\"" +
+                          url_fichier(*hote) + "\"/></gnm:Style></gnm:StyleRegion>\n";
+        }
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<gnm:ClipboardRange xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\" "
+                      "xmlns=\"http://www.gnumeric.org/v10.dtd\" Cols=\"" +
+                      std::to_string(largeur) + "\" Rows=\"" +
+                      std::to_string(std::max<std::size_t>(lignes.size(), 1)) +
+                      "\" BaseCol=\"0\" BaseRow=\"0\">\n";
+    if (!styles_xml.empty()) {
+        xml += "<gnm:Styles>\n" + styles_xml + "</gnm:Styles>\n";
+    }
+    xml += "<gnm:Cells>\n" + cellules_xml + "</gnm:Cells>\n</gnm:ClipboardRange>\n";
+    return xml;
 }
 
 std::string url_fichier(const std::string& chemin_hote) {

@@ -1,7 +1,11 @@
 #pragma once
-// The two forms of the final list on the clipboard, built from the lines of
+// The forms of the final list on the clipboard, built from the lines of
 // Memo2 as they are now: the plain text a spreadsheet imports as text
-// columns, and an HTML table for the spreadsheets that take HTML first.
+// columns, an HTML table for the spreadsheets that take HTML first
+// (LibreOffice Calc), and Gnumeric's own clipboard format, which Gnumeric
+// takes before any other and whose cells are typed, so that no name is read
+// as a number, a date or a formula there.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +23,27 @@ std::string cellule_protegee(std::string_view texte);
 // ="..."; every other byte is the line's own.
 std::string texte_presse_papier(const std::vector<std::string>& lignes);
 
+// For the lines whose file is not the one their cells join (a name holding
+// a TAB, CR or LF, which the list shows as U+FFFD): each such line of Memo2,
+// as the run wrote it, and the Windows path text of its file, real bytes
+// included. A line edited since is no longer found and links to what its
+// cells join.
+using TCheminsReels = std::map<std::string, std::string>;
+
 // One HTML table, a row per line, every cell marked as text and kept on one
-// line. In a line of the eight columns, H is a link to the entry's file on
-// this machine, shown as the path its formula builds; a line of any other
-// shape gives its TAB-separated pieces as text cells.
-std::string html_presse_papier(const std::vector<std::string>& lignes);
+// line. In a line of the eight columns, A is left unmarked so that its
+// number stays a number, and H is a link to the entry's file on this
+// machine, shown as the path its formula builds; a line of any other shape
+// gives its TAB-separated pieces as text cells.
+std::string html_presse_papier(const std::vector<std::string>& lignes,
+                               const TCheminsReels& chemins_reels = {});
+
+// The same table as Gnumeric's clipboard range (application/x-gnumeric): A
+// a number, every other cell a string, H with a hyperlink to the file. Text
+// that XML cannot carry (bytes that are no UTF-8, control characters) is
+// U+FFFD in the cells; the links keep the raw bytes.
+std::string gnumeric_presse_papier(const std::vector<std::string>& lignes,
+                                   const TCheminsReels& chemins_reels = {});
 
 // "file://" and the host path, every byte but the unreserved ones and the
 // slash percent-encoded.

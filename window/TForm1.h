@@ -6,11 +6,15 @@
 #include "engine/TEtatTraitement.h"
 #include "engine/TMoteur.h"
 #include "memory/place_dernier_rep.h"
+#include "platform/appel_en_fond.h"
 #include "window/TReglagesFenetre.h"
 #include "window/TSortiesFenetre.h"
+#include "window/attente_disque.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <exception>
 #include <string>
 
@@ -148,6 +152,14 @@ public:
     // user meanwhile.
     bool fin_demandee() const { return fin_demandee_; }
 
+    // Stores the folder in ~korvex.rep in the background: a program folder
+    // on a volume that does not answer never holds the window. A failure
+    // sounds the beep once the store has ended.
+    void enregistre_dernier_rep(const std::string& rep);
+    // Waits until every store asked has ended: the program's end leaves
+    // ~korvex.rep written once the disk has answered.
+    void attend_enregistrements();
+
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
@@ -156,6 +168,12 @@ protected:
     bool event(QEvent* evenement) override;
 
 private:
+    // The window's place and size on the screen, centred where it fits.
+    void place_sur_ecran();
+    // The window's colour.
+    void colore();
+    // Beeps for each store that has failed since, in order.
+    void suit_enregistrements();
     void cree_controles();
     void cree_colonne_exploration();
     void cree_colonne_options();
@@ -197,6 +215,12 @@ private:
         }
     }
 
+    // The waits of the window on the disk; alive before any control.
+    TContexteAttente contexte_attente;
+    // Stores of ~korvex.rep not yet seen ended, oldest first, and the timer
+    // that looks at them while there are some.
+    std::deque<TAppelEnFond<bool>> enregistrements;
+    QTimer suivi_enregistrements;
     std::string chemin_programme_fichier;
     TReglagesFenetre reglages;
     TSortiesFenetre sorties;
@@ -216,6 +240,8 @@ private:
     bool fin_demandee_ = false;
     // Walks under way, nested in one another's event processing.
     int marches_en_cours = 0;
+    // A walk of the Ctrl key in the folder list is under way.
+    bool marche_ctrl_en_cours = false;
     // Enter was pressed in the mask box, which has kept the focus since:
     // only the release of such a key applies the mask. The Enter that
     // dismisses Valider's error box is released in the mask box too, and

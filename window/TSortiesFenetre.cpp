@@ -1,11 +1,11 @@
 #include "window/TSortiesFenetre.h"
 
-#include "memory/place_dernier_rep.h"
 #include "window/TForm1.h"
 #include "window/TLabel.h"
 #include "window/TListBox.h"
 #include "window/TMemo.h"
 #include "window/TPanel.h"
+#include "window/attente_disque.h"
 #include "window/boites_message.h"
 
 #include <QApplication>
@@ -92,12 +92,14 @@ void TSortiesFenetre::Memo3_cache() {
     fenetre.Memo3->hide();
 }
 
-void TSortiesFenetre::presse_papier(const std::string& texte, const std::string& html) {
-    // Both forms in one offer: a spreadsheet that takes HTML gets the links,
-    // any other program the plain text.
+void TSortiesFenetre::presse_papier(const std::string& texte, const std::string& html,
+                                    const std::string& gnumeric) {
+    // The three forms in one offer: Gnumeric takes its own first, Calc the
+    // HTML, any other program the plain text.
     auto* donnees = new QMimeData;
     donnees->setText(QString::fromUtf8(texte));
     donnees->setHtml(QString::fromUtf8(html));
+    donnees->setData(QStringLiteral("application/x-gnumeric"), QByteArray::fromStdString(gnumeric));
     QApplication::clipboard()->setMimeData(donnees);
 }
 
@@ -112,8 +114,7 @@ void TSortiesFenetre::message(const std::string& texte) {
 }
 
 void TSortiesFenetre::enregistre_dernier_rep(const std::string& rep) {
-    enregistre_dans_place(fenetre.place_memoire, fenetre.etat.rep_programme, rep,
-                          [] { QApplication::beep(); });
+    fenetre.enregistre_dernier_rep(rep);
 }
 
 void TSortiesFenetre::pause(int millisecondes) {
@@ -126,5 +127,7 @@ void TSortiesFenetre::pause(int millisecondes) {
 }
 
 void TSortiesFenetre::traite_evenements() {
+    // A move of the browser asked between two entries is nested in the run.
+    TImbrication imbrication;
     pompe.traite();
 }

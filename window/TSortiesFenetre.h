@@ -35,7 +35,8 @@ public:
     void Panel3_cache() override;
     void Memo3_cache() override;
 
-    void presse_papier(const std::string& texte, const std::string& html) override;
+    void presse_papier(const std::string& texte, const std::string& html,
+                       const std::string& gnumeric) override;
     void message(const std::string& texte) override;
     void enregistre_dernier_rep(const std::string& rep) override;
     void pause(int millisecondes) override;

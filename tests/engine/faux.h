@@ -43,7 +43,8 @@ struct TSortiesEnregistrees : TSorties {
     std::vector<std::string> labels13; // every caption of Label13, in order
     std::vector<std::string> labels28;
     std::vector<std::string> presse_papiers;
-    std::vector<std::string> presse_papiers_html; // the HTML form of each copy
+    std::vector<std::string> presse_papiers_html;     // the HTML form of each copy
+    std::vector<std::string> presse_papiers_gnumeric; // Gnumeric's form of each copy
     std::vector<std::string> messages;
     std::vector<std::string> reps_enregistres;
     std::vector<int> pauses;
@@ -57,6 +58,10 @@ struct TSortiesEnregistrees : TSorties {
     // Runs inside the event pump, as a window handler would between two
     // entries of a walk.
     std::function<void()> pendant_evenements;
+    // The passes made while the run waits for the disk, counted apart: how
+    // many depends on the disk's pace. `pendant_lecture` runs in them.
+    int nb_attentes = 0;
+    std::function<void()> pendant_lecture;
 
     void Memo1_ajoute(const std::string& l) override { memo1.push_back(l); }
     std::vector<std::string> Memo1_lignes() override { return memo1; }
@@ -88,9 +93,10 @@ struct TSortiesEnregistrees : TSorties {
     }
     void Panel3_cache() override { panel3_cache = true; }
     void Memo3_cache() override { memo3_cache = true; }
-    void presse_papier(const std::string& t, const std::string& h) override {
+    void presse_papier(const std::string& t, const std::string& h, const std::string& g) override {
         presse_papiers.push_back(t);
         presse_papiers_html.push_back(h);
+        presse_papiers_gnumeric.push_back(g);
     }
     void message(const std::string& t) override { messages.push_back(t); }
     void enregistre_dernier_rep(const std::string& r) override { reps_enregistres.push_back(r); }
@@ -99,6 +105,12 @@ struct TSortiesEnregistrees : TSorties {
         ++nb_evenements;
         if (pendant_evenements) {
             pendant_evenements();
+        }
+    }
+    void traite_evenements_pendant_lecture() override {
+        ++nb_attentes;
+        if (pendant_lecture) {
+            pendant_lecture();
         }
     }
 };

@@ -20,6 +20,9 @@ struct CasRenomme {
     std::function<void(const fs::path& racine)> change;
     // The path of each line below the tree, in listing order.
     std::vector<std::string> attendues;
+    // With folders read ahead, when a folder may have been read before the
+    // change: the lines then; empty when they are `attendues` too.
+    std::vector<std::string> attendues_lu_avant = {};
 };
 
 TEST(ParcoursRenomme, AucuneLigneSousUnCheminQuiNeMeneplusAuFichier) {
@@ -42,47 +45,58 @@ TEST(ParcoursRenomme, AucuneLigneSousUnCheminQuiNeMeneplusAuFichier) {
         {"dossier déplacé plus loin dans le parcours",
          [](const fs::path& r) { fs::rename(r / "t/d", r / "t/zz/d"); },
          {"t\\d\\s\\u\\x.mkv", "t\\zz\\d\\s\\u\\x.mkv", "t\\zz\\d\\s\\w.mkv", "t\\zz\\d\\z.mkv",
-          "t\\zz\\y.mkv"}},
+          "t\\zz\\y.mkv"},
+         // zz read before the move: it gives what it held then.
+         {"t\\d\\s\\u\\x.mkv", "t\\zz\\y.mkv"}},
         {"dossier de départ renommé",
          [](const fs::path& r) { fs::rename(r / "t", r / "t2"); },
          {"t\\d\\s\\u\\x.mkv"}},
     };
-    for (const CasRenomme& c : cas) {
-        SCOPED_TRACE(c.nom);
-        TArbre arbre("renomme");
-        for (const char* fichier : {"t/d/s/u/x.mkv", "t/d/s/w.mkv", "t/d/z.mkv", "t/zz/y.mkv",
-                                    "autre/s/w.mkv", "autre/z.mkv"}) {
-            arbre.fichier(fichier, 1000);
-        }
-        TEtatTraitement etat;
-        TReglagesSimples reglages;
-        reglages.limite = false;
-        reglages.genre = 0; // files only
-        TSortiesEnregistrees sorties;
-        bool change = false;
-        sorties.pendant_evenements = [&] {
-            if (!change && sorties.memo1.size() == 1) {
-                change = true;
-                c.change(arbre.racine);
+    // Each folder read when the walk enters it, and read ahead.
+    for (const std::size_t avance : {std::size_t{0}, TLectureAvance::fenetre_par_defaut})
+        for (const CasRenomme& c : cas) {
+            SCOPED_TRACE(c.nom);
+            SCOPED_TRACE(avance);
+            TArbre arbre("renomme");
+            for (const char* fichier : {"t/d/s/u/x.mkv", "t/d/s/w.mkv", "t/d/z.mkv", "t/zz/y.mkv",
+                                        "autre/s/w.mkv", "autre/z.mkv"}) {
+                arbre.fichier(fichier, 1000);
             }
-        };
-        TMoteur moteur{etat, reglages, sorties};
-        TCopieParcours copie;
-        moteur._stocke_dans_memo(arbre.windows("t"), ".*", 1, &copie);
+            TEtatTraitement etat;
+            TReglagesSimples reglages;
+            reglages.limite = false;
+            reglages.genre = 0; // files only
+            TSortiesEnregistrees sorties;
+            bool change = false;
+            sorties.pendant_evenements = [&] {
+                if (!change && sorties.memo1.size() == 1) {
+                    change = true;
+                    c.change(arbre.racine);
+                }
+            };
+            TMoteur moteur{etat, reglages, sorties};
+            moteur.fixe_lecture_avance(avance);
+            TCopieParcours copie;
+            moteur._stocke_dans_memo(arbre.windows("t"), ".*", 1, &copie);
 
-        const std::string prefixe = arbre.windows() + "\\";
-        std::vector<std::string> listees;
-        for (const std::string& ligne : sorties.memo1) {
-            const std::vector<std::string> col = colonnes(ligne);
-            ASSERT_EQ(col.size(), 7u) << ligne;
-            // Drive (after the marker), parent path, folder, name and
-            // extension: the path the line's link opens.
-            const std::string chemin = col[1].substr(1) + col[2] + col[3] + "\\" + col[4] + col[5];
-            ASSERT_EQ(chemin.rfind(prefixe, 0), 0u) << chemin;
-            listees.push_back(chemin.substr(prefixe.size()));
+            const std::string prefixe = arbre.windows() + "\\";
+            std::vector<std::string> listees;
+            for (const std::string& ligne : sorties.memo1) {
+                const std::vector<std::string> col = colonnes(ligne);
+                ASSERT_EQ(col.size(), 7u) << ligne;
+                // Drive (after the marker), parent path, folder, name and
+                // extension: the path the line's link opens.
+                const std::string chemin =
+                    col[1].substr(1) + col[2] + col[3] + "\\" + col[4] + col[5];
+                ASSERT_EQ(chemin.rfind(prefixe, 0), 0u) << chemin;
+                listees.push_back(chemin.substr(prefixe.size()));
+            }
+            if (avance > 0 && !c.attendues_lu_avant.empty() && listees != c.attendues) {
+                EXPECT_EQ(listees, c.attendues_lu_avant);
+            } else {
+                EXPECT_EQ(listees, c.attendues);
+            }
         }
-        EXPECT_EQ(listees, c.attendues);
-    }
 }
 
 } // namespace

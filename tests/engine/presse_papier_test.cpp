@@ -1,5 +1,5 @@
-// The two clipboard forms of the final list: the plain text whose cells
-// paste as themselves, and the HTML table with its links.
+// The clipboard forms of the final list: the plain text whose cells paste
+// as themselves, the HTML table with its links, and Gnumeric's range.
 #include "engine/presse_papier.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,30 @@ TEST(PressePapier, CellulesQuUnTableurNeGarderaitPasCommeTexte) {
         {"Vendredi 5 mai 2019", "=\"Vendredi 5 mai 2019\""},
         {" =1+1", "=\" =1+1\""},
         {" +33612", "=\" +33612\""},
+        // Read by Calc in German, English, Spanish, Italian, Portuguese or
+        // Dutch.
+        {"1. M\xC3\xA4rz", "=\"1. M\xC3\xA4rz\""},
+        {"5 M\xC3\x84R 2019", "=\"5 M\xC3\x84R 2019\""},
+        {"Do 5. Mai", "=\"Do 5. Mai\""},
+        {"10:30 vorm.", "=\"10:30 vorm.\""},
+        {"WAHR", "=\"WAHR\""},
+        {"falsch", "=\"falsch\""},
+        {"$5", "=\"$5\""},
+        {"$1,000.50", "=\"$1,000.50\""},
+        {"(-$5)", "=\"(-$5)\""},
+        {"mi\xC3\xA9 5 mayo", "=\"mi\xC3\xA9 5 mayo\""},
+        {"VERDADERO", "=\"VERDADERO\""},
+        {"luned\xC3\xAC 5 maggio", "=\"luned\xC3\xAC 5 maggio\""},
+        {"10:30 a.m.", "=\"10:30 a.m.\""},
+        {"10:30 P.M.", "=\"10:30 P.M.\""},
+        {"Vero", "=\"Vero\""},
+        {"segunda-feira 5 maio", "=\"segunda-feira 5 maio\""},
+        {"R$ 5", "=\"R$ 5\""},
+        {"5 r$", "=\"5 r$\""},
+        {"verdadeiro", "=\"verdadeiro\""},
+        {"5-mrt-2019", "=\"5-mrt-2019\""},
+        {"zo 5 mei", "=\"zo 5 mei\""},
+        {"ONWAAR", "=\"ONWAAR\""},
         // Texts a spreadsheet keeps as they are.
         {"movie", "movie"},
         {"", ""},
@@ -81,6 +105,15 @@ TEST(PressePapier, CellulesQuUnTableurNeGarderaitPasCommeTexte) {
         {"deux  espaces", "deux  espaces"},
         {"E", "E"},
         {"\xFF", "\xFF"},
+        {"1080p", "1080p"},
+        {"S01E02", "S01E02"},
+        {"Do it", "Do it"},
+        {"10:30 a", "10:30 a"},
+        {"5 m", "5 m"},
+        {"R 5", "R 5"},
+        {"$", "$"},
+        {"M\xC3\xA4rz", "M\xC3\xA4rz"},
+        {"5 \xC2\xA3", "5 \xC2\xA3"},
     };
     for (const TCas& c : cas) {
         EXPECT_EQ(texte_presse_papier({ligne(c.cellule, ".mkv")}),
@@ -107,9 +140,9 @@ TEST(PressePapier, HtmlDUneLigneOrdinaire) {
         html_presse_papier({"12\tC\t:\\tmp\\\tvid\xC3\xA9os\tmovie\t.mkv\t1,5 Go\t" + formule}),
         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
         "charset=utf-8\"></head><body><table>\n"
-        "<tr>" +
-            td + "12</td>" + td + "C</td>" + td + ":\\tmp\\</td>" + td + "vid\xC3\xA9os</td>" + td +
-            "movie</td>" + td + ".mkv</td>" + td + "1,5&#32;Go</td>" + td +
+        "<tr><td nowrap style=\"white-space:nowrap\">12</td>" +
+            td + "C</td>" + td + ":\\tmp\\</td>" + td + "vid\xC3\xA9os</td>" + td + "movie</td>" +
+            td + ".mkv</td>" + td + "1,5&#32;Go</td>" + td +
             "<a href=\"file:///tmp/vid%C3%A9os/movie.mkv\">C:\\tmp\\vid\xC3\xA9os\\movie.mkv"
             "</a></td></tr>\n"
             "</table></body></html>\n");
@@ -185,6 +218,143 @@ TEST(PressePapier, UrlDeFichier) {
     EXPECT_EQ(url_fichier("/home/ana/Vid\xC3\xA9os/a-b_c.d~e (1).mkv"),
               "file:///home/ana/Vid%C3%A9os/a-b_c.d~e%20%281%29.mkv");
     EXPECT_EQ(url_fichier("/"), "file:///");
+}
+
+TEST(PressePapier, HtmlNumeroDeLigneNombreSeulementSIlEnEstUn) {
+    // Column A edited into something else than a line number stays text.
+    for (const std::string a : {"0", "01", "1a", "-1", "", " 1"}) {
+        const std::string html = html_presse_papier({a + "\tC\t:\\\tt\ta\t.mkv\t0 Ko\t" + formule});
+        EXPECT_NE(html.find("<tr><td nowrap style=\"white-space:nowrap;mso-number-format:"),
+                  std::string::npos)
+            << a;
+    }
+}
+
+TEST(PressePapier, HtmlLienVersLeCheminReel) {
+    // A name holding a TAB, shown as U+FFFD: the line as the run wrote it
+    // links to the real file; the same text edited links to its cells.
+    const std::string ligne_ecrite = "1\tC\t:\\\tt\ta\xEF\xBF\xBD"
+                                     "b\t.mkv\t0 Ko\t" +
+                                     formule;
+    const TCheminsReels chemins = {{ligne_ecrite, "C:\\t\\a\tb.mkv"}};
+    const std::vector<TRangee> lignes =
+        rangees(html_presse_papier({ligne_ecrite, ligne_ecrite + " "}, chemins));
+    ASSERT_EQ(lignes.size(), 2u);
+    EXPECT_EQ(lignes[0].lien, "file:///t/a%09b.mkv");
+    EXPECT_EQ(lignes[0].cellules.back(), "C:\\t\\a\xEF\xBF\xBD"
+                                         "b.mkv");
+    EXPECT_EQ(lignes[1].lien, "file:///t/a%EF%BF%BDb.mkv");
+}
+
+TEST(PressePapier, GnumericDUneLigneOrdinaire) {
+    EXPECT_EQ(
+        gnumeric_presse_papier({"12\tC\t:\\tmp\\\tvid\xC3\xA9os\tmovie\t\t1,5 Go\t" + formule}),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<gnm:ClipboardRange xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\" "
+        "xmlns=\"http://www.gnumeric.org/v10.dtd\" Cols=\"8\" Rows=\"1\" BaseCol=\"0\" "
+        "BaseRow=\"0\">\n"
+        "<gnm:Styles>\n"
+        "<gnm:StyleRegion startCol=\"7\" startRow=\"0\" endCol=\"7\" endRow=\"0\"><gnm:Style>"
+        "<gnm:HyperLink type=\"GnmHLinkURL\" target=\"file:///tmp/vid%C3%A9os/movie\"/>"
+        "</gnm:Style></gnm:StyleRegion>\n"
+        "</gnm:Styles>\n"
+        "<gnm:Cells>\n"
+        "<gnm:Cell Row=\"0\" Col=\"0\" ValueType=\"40\">12</gnm:Cell>\n"
+        "<gnm:Cell Row=\"0\" Col=\"1\" ValueType=\"60\">C</gnm:Cell>\n"
+        "<gnm:Cell Row=\"0\" Col=\"2\" ValueType=\"60\">:\\tmp\\</gnm:Cell>\n"
+        "<gnm:Cell Row=\"0\" Col=\"3\" ValueType=\"60\">vid\xC3\xA9os</gnm:Cell>\n"
+        "<gnm:Cell Row=\"0\" Col=\"4\" ValueType=\"60\">movie</gnm:Cell>\n"
+        "<gnm:Cell Row=\"0\" Col=\"6\" ValueType=\"60\">1,5 Go</gnm:Cell>\n"
+        "<gnm:Cell Row=\"0\" Col=\"7\" ValueType=\"60\">C:\\tmp\\vid\xC3\xA9os\\movie</gnm:Cell>\n"
+        "</gnm:Cells>\n"
+        "</gnm:ClipboardRange>\n");
+}
+
+// The cells of a Gnumeric form: "row,column type text" each.
+std::vector<std::string> cellules_gnumeric(const std::string& xml) {
+    std::vector<std::string> resultat;
+    const std::string debut = "<gnm:Cell Row=\"";
+    for (auto i = xml.find(debut); i != std::string::npos; i = xml.find(debut, i + 1)) {
+        const auto rangee = i + debut.size();
+        const auto colonne = xml.find("Col=\"", rangee) + 5;
+        const auto type = xml.find("ValueType=\"", colonne) + 11;
+        const auto texte = xml.find('>', type) + 1;
+        resultat.push_back(xml.substr(rangee, xml.find('"', rangee) - rangee) + "," +
+                           xml.substr(colonne, xml.find('"', colonne) - colonne) + " " +
+                           xml.substr(type, 2) + " " +
+                           xml.substr(texte, xml.find("</gnm:Cell>", texte) - texte));
+    }
+    return resultat;
+}
+
+TEST(PressePapier, GnumericEchappeCeQueXmlNePeutPorter) {
+    const std::string xml = gnumeric_presse_papier({
+        "1\tC\t:\\\ta&b\t<i>\"x\"  y\t.mkv\t0 Ko\t" + formule,
+        // Bytes that are no UTF-8 (a lone byte, a cut sequence, an encoded
+        // surrogate, an overlong form), U+FFFE, control characters: U+FFFD,
+        // one for each bad piece. The link keeps the raw bytes.
+        "2\tC\t:\\\tt\t\xFF\xE2\x82|\xED\xA0\x80|\xC0\xAF|\xEF\xBF\xBE|\x01\x1F\x7F\t\t0 Ko\t" +
+            formule,
+    });
+    const std::string f = "\xEF\xBF\xBD";
+    const std::vector<std::string> cellules = cellules_gnumeric(xml);
+    ASSERT_EQ(cellules.size(), 15u);
+    EXPECT_EQ(cellules[4], "0,4 60 &lt;i&gt;&quot;x&quot;  y");
+    EXPECT_EQ(cellules[3], "0,3 60 a&amp;b");
+    EXPECT_EQ(cellules[12],
+              "1,4 60 " + f + f + "|" + f + f + f + "|" + f + f + "|" + f + "|" + f + f + "\x7F");
+    // The empty extension has no cell.
+    EXPECT_EQ(cellules[13], "1,6 60 0 Ko");
+    EXPECT_NE(xml.find("target=\"file:///a%26b/%3Ci%3E%22x%22%20%20y.mkv\""), std::string::npos);
+    EXPECT_NE(
+        xml.find("target=\"file:///t/%FF%E2%82%7C%ED%A0%80%7C%C0%AF%7C%EF%BF%BE%7C%01%1F%7F\""),
+        std::string::npos);
+}
+
+TEST(PressePapier, GnumericDesLignesEditees) {
+    const std::string ligne_ecrite = "3\tC\t:\\\tt\ta\xEF\xBF\xBD"
+                                     "b\t.mkv\t0 Ko\t" +
+                                     formule;
+    const std::string xml =
+        gnumeric_presse_papier({"texte  libre", "01\tC\t:\\\tt\tcinq\t.mkv\t0 Ko\textra\tplus", "",
+                                "1\tQ\t:\\\tt\ta\t.mkv\t0 Ko\t" + formule, ligne_ecrite},
+                               {{ligne_ecrite, "C:\\t\\a\nb.mkv"}});
+    EXPECT_EQ(cellules_gnumeric(xml), (std::vector<std::string>{"0,0 60 texte  libre",
+                                                                "1,0 60 01",
+                                                                "1,1 60 C",
+                                                                "1,2 60 :\\",
+                                                                "1,3 60 t",
+                                                                "1,4 60 cinq",
+                                                                "1,5 60 .mkv",
+                                                                "1,6 60 0 Ko",
+                                                                "1,7 60 extra",
+                                                                "1,8 60 plus",
+                                                                "3,0 40 1",
+                                                                "3,1 60 Q",
+                                                                "3,2 60 :\\",
+                                                                "3,3 60 t",
+                                                                "3,4 60 a",
+                                                                "3,5 60 .mkv",
+                                                                "3,6 60 0 Ko",
+                                                                "3,7 60 Q:\\t\\a.mkv",
+                                                                "4,0 40 3",
+                                                                "4,1 60 C",
+                                                                "4,2 60 :\\",
+                                                                "4,3 60 t",
+                                                                "4,4 60 a\xEF\xBF\xBD"
+                                                                "b",
+                                                                "4,5 60 .mkv",
+                                                                "4,6 60 0 Ko",
+                                                                "4,7 60 C:\\t\\a\xEF\xBF\xBD"
+                                                                "b.mkv"}));
+    // Nine columns at most, five rows; a drive this machine does not have
+    // gets no link, the line the run wrote links to its real file.
+    EXPECT_NE(xml.find(" Cols=\"9\" Rows=\"5\" "), std::string::npos);
+    EXPECT_EQ(xml.find("startRow=\"3\""), std::string::npos);
+    EXPECT_NE(xml.find("<gnm:StyleRegion startCol=\"7\" startRow=\"4\" endCol=\"7\" endRow=\"4\">"
+                       "<gnm:Style><gnm:HyperLink type=\"GnmHLinkURL\" "
+                       "target=\"file:///t/a%0Ab.mkv\"/>"),
+              std::string::npos);
 }
 
 } // namespace

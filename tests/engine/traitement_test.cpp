@@ -1,5 +1,6 @@
 #include "arbre.h"
 #include "engine/TMoteur.h"
+#include "engine/presse_papier.h"
 #include "faux.h"
 #include "platform/entier.h"
 
@@ -183,7 +184,7 @@ TEST_F(Traitement, ExclusComptesRunParRun) {
         EXPECT_EQ(sorties.messages.back(), message) << rep;
     }
     EXPECT_EQ(etat.nb_exclus, 0);
-    EXPECT_EQ(etat.total_exclus_ko, 0);
+    EXPECT_EQ(etat.total_exclus_ko, 0u);
 }
 
 // The sort of a run, with lines of an earlier run still in Memo1: the key
@@ -263,7 +264,7 @@ TEST_F(Traitement, ReinitialisationAuMilieuDUnParcours) {
     EXPECT_TRUE(sorties.listbox1.empty());
     EXPECT_EQ(sorties.messages.back(), "   Les 2 résultats sont copiés dans le presse-papier\n\n");
     // The total still covers the whole run.
-    EXPECT_EQ(etat.total_liste_ko, 4 * 20480);
+    EXPECT_EQ(etat.total_liste_ko, 4u * 20480);
 }
 
 TEST_F(Traitement, TextesDeMasques) {
@@ -342,6 +343,40 @@ TEST_F(Traitement, MessageAvecExclus) {
               "     ce qui représente 12 Mo");
 }
 
+TEST(MessageResultat, DossiersIllisiblesNommesApresLeReste) {
+    struct TCas {
+        int exclus;
+        std::vector<std::string> illisibles;
+        std::string attendu;
+    };
+    const std::string debut = "   Les 7 résultats sont copiés dans le presse-papier\n\n";
+    const std::string exclus = "   1 fichier exclu car inférieur en taille à 10 Mo     \n\n"
+                               "     ce qui représente 0 Mo";
+    const std::vector<TCas> cas = {
+        {0, {}, debut},
+        {0, {"E:\\films\\a"}, debut + "   1 dossier n'a pas pu être lu : E:\\films\\a"},
+        {0,
+         {"E:\\films\\a", "E:\\films\\b", "E:\\z"},
+         debut + "   3 dossiers n'ont pas pu être lus, le premier : E:\\films\\a"},
+        {1, {"E:"}, debut + exclus + "\n\n   1 dossier n'a pas pu être lu : E:"},
+    };
+    for (const TCas& c : cas) {
+        TEtatTraitement etat;
+        etat.nb_fichiers = 7;
+        etat.nb_exclus = c.exclus;
+        etat.dossiers_illisibles = c.illisibles;
+        EXPECT_EQ(message_resultat(etat, "10"), c.attendu);
+    }
+}
+
+TEST_F(Traitement, DossiersIllisiblesRemisAZeroParChaqueTraitement) {
+    arbre.fichier("videos/a.mkv", 20 << 20);
+    etat.dossiers_illisibles = {"E:\\avant"};
+    moteur.SpeedButton1Click();
+    EXPECT_TRUE(etat.dossiers_illisibles.empty());
+    EXPECT_EQ(sorties.messages.back(), "   Les 1 résultats sont copiés dans le presse-papier\n\n");
+}
+
 TEST_F(Traitement, Edit1InvalideFinitLeTraitementEtGardeCeQuiDoitRester) {
     arbre.fichier("videos/a.mkv", 20 << 20);
     arbre.fichier("videos/b.mkv", 20 << 20);
@@ -402,6 +437,90 @@ TEST_F(Traitement, CopieDeMemo2) {
     EXPECT_NE(sorties.presse_papiers_html.back().find(
                   "<a href=\"file:///videos/007.mkv\">C:\\videos\\007.mkv</a>"),
               std::string::npos);
+}
+
+// The links of an HTML form and of a Gnumeric form, in row order.
+std::vector<std::string> liens(const std::string& forme, const std::string& avant) {
+    std::vector<std::string> resultat;
+    for (auto debut = forme.find(avant); debut != std::string::npos;
+         debut = forme.find(avant, debut + 1)) {
+        const auto cible = debut + avant.size();
+        resultat.push_back(forme.substr(cible, forme.find('"', cible) - cible));
+    }
+    return resultat;
+}
+
+TEST_F(Traitement, LesNomsAvecTabulationRetourOuSautDeLigneGardentLeurLien) {
+    // Twins that the list shows alike, and a folder whose name holds a TAB.
+    arbre.fichier("videos/a\tb.mkv");
+    arbre.fichier("videos/a\nb.mkv");
+    arbre.fichier("videos/c\rd.mkv");
+    arbre.fichier("videos/d\te/f.mkv");
+    reglages.limite = false;
+    reglages.masques = "*.mkv";
+    moteur.SpeedButton1Click();
+    const std::string u_fffd = "\xEF\xBF\xBD";
+    ASSERT_EQ(sorties.memo2.size(), 4u);
+    EXPECT_NE(sorties.memo2[0].find("\ta" + u_fffd + "b\t.mkv\t"), std::string::npos);
+    EXPECT_NE(sorties.memo2[1].find("\ta" + u_fffd + "b\t.mkv\t"), std::string::npos);
+    EXPECT_NE(sorties.memo2[2].find("\tc" + u_fffd + "d\t.mkv\t"), std::string::npos);
+    EXPECT_NE(sorties.memo2[3].find("\td" + u_fffd + "e\tf\t.mkv\t"), std::string::npos);
+
+    // Each link names its own file, the twins in the order of the walk.
+    const std::string dossier = url_fichier((arbre.racine / "videos").string());
+    const std::vector<std::string> attendus = {dossier + "/a%09b.mkv", dossier + "/a%0Ab.mkv",
+                                               dossier + "/c%0Dd.mkv", dossier + "/d%09e/f.mkv"};
+    ASSERT_EQ(sorties.presse_papiers_html.size(), 1u);
+    EXPECT_EQ(liens(sorties.presse_papiers_html[0], "<a href=\""), attendus);
+    EXPECT_EQ(liens(sorties.presse_papiers_gnumeric[0], "target=\""), attendus);
+
+    // Copied again as it is, the same links; a line edited since links to
+    // what its cells join.
+    sorties.memo2[1] += " ";
+    moteur.Copierdanslepressepaier1Click();
+    std::vector<std::string> apres = attendus;
+    apres[1] = dossier + "/a%EF%BF%BDb.mkv";
+    EXPECT_EQ(liens(sorties.presse_papiers_html[1], "<a href=\""), apres);
+
+    // After a reset, nothing of the former list remains.
+    const std::vector<std::string> anciennes = sorties.memo2;
+    moteur.SpeedButton_initialisationClick();
+    sorties.memo2 = {anciennes[0]};
+    moteur.Copierdanslepressepaier1Click();
+    EXPECT_EQ(liens(sorties.presse_papiers_html.back(), "<a href=\""),
+              (std::vector<std::string>{dossier + "/a%EF%BF%BDb.mkv"}));
+}
+
+// Files as large as a file can be (2^63 - 1 bytes, sparse on tmpfs, which
+// allows them): each line shows its size, and the total of the 1050 lines
+// listed, more than a signed 64-bit number of kibibytes holds, reads as it
+// is.
+TEST(TraitementTaillesExtremes, FichiersDe2Puissance63Octets) {
+    // /dev/shm is a tmpfs on every Debian machine; the root's file system
+    // may refuse such sizes.
+    TArbre arbre("tailles", "/dev/shm");
+    for (int i = 0; i < 1100; ++i) {
+        arbre.fichier("videos/" + std::to_string(10000 + i) + ".mkv", 9223372036854775807ull);
+    }
+    TEtatTraitement etat;
+    TReglagesSimples reglages;
+    TSortiesEnregistrees sorties;
+    TMoteur moteur{etat, reglages, sorties};
+    reglages.rep = arbre.windows("videos");
+    reglages.label1 = reglages.rep;
+    sorties.reglages = &reglages;
+    reglages.limite = false;
+    moteur.SpeedButton1Click();
+
+    ASSERT_EQ(sorties.memo2.size(), 1050u);
+    for (const std::string& ligne : sorties.memo2) {
+        ASSERT_NE(ligne.find("\t.mkv\t9007199254.7 Go\t"), std::string::npos) << ligne;
+    }
+    EXPECT_EQ(etat.total_liste_ko, 9457559217478040550ull);
+    EXPECT_EQ(sorties.label28, "1050 fichiers  9457559217478.0 Go");
+    for (const std::string& texte : sorties.labels28) {
+        EXPECT_EQ(texte.find('-'), std::string::npos) << texte;
+    }
 }
 
 TEST_F(Traitement, Reinitialisation) {

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The Debian package of this build: built by cpack, its dependencies
-# declared, unpacked into a temporary root, and the program started from
-# there as an installed program, whose folder its user cannot write. The
-# probe plugin (QT_QPA_GENERIC_PLUGINS) prints what the window shows once it
-# is up, then ends the program as Quit does.
+# The Debian package of this build: built by cpack under the name the
+# README's install lines give, accepted by apt as they write it, its
+# dependencies declared, unpacked into a temporary root, and the program
+# started from there as an installed program, whose folder its user cannot
+# write, then on a Wayland compositor of the test's own. The probe plugin
+# (QT_QPA_GENERIC_PLUGINS) prints what the window shows once it is on
+# screen, then ends the program as Quit does.
 #
-# Usage: paquet_test.sh CPackConfig.cmake libsonde.so
+# Usage: paquet_test.sh CPackConfig.cmake libsonde.so README.md
 set -euo pipefail
 config=$1
 sonde=$2
+readme=$3
 
 echec() {
     echo "ÉCHEC : $*" >&2
@@ -16,8 +19,23 @@ echec() {
 }
 
 tmp=$(mktemp -d)
-trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+compositeur=
+nettoie() {
+    if [ -n "$compositeur" ]; then
+        kill "$compositeur" 2>/dev/null || true
+        wait "$compositeur" 2>/dev/null || true
+    fi
+    chmod -R u+w "$tmp" 2>/dev/null
+    rm -rf "$tmp"
+}
+trap nettoie EXIT
 chmod 755 "$tmp"
+
+# --- The README's install lines: what cpack makes, and what apt installs.
+fait=$(sed -n 's/^cd build\/release && cpack -G DEB *# makes \(.*\)$/\1/p' "$readme")
+installe=$(sed -n 's/^sudo apt install \.\/\(.*\)$/\1/p' "$readme")
+[ -n "$fait" ] && [ "$(wc -l <<<"$fait")" -eq 1 ] || echec "README: no single cpack line: '$fait'"
+[ "$installe" = "$fait" ] || echec "README: cpack makes '$fait', apt installs '$installe'"
 
 # --- The package and what it declares.
 cpack -G DEB --config "$config" -B "$tmp/paquet" >"$tmp/cpack.log" 2>&1 ||
@@ -25,13 +43,23 @@ cpack -G DEB --config "$config" -B "$tmp/paquet" >"$tmp/cpack.log" 2>&1 ||
 debs=("$tmp"/paquet/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || echec "no single .deb in $tmp/paquet"
 deb=${debs[0]}
+[ "$(basename "$deb")" = "$installe" ] ||
+    echec "cpack made $(basename "$deb"), the README installs $installe"
 [ "$(dpkg-deb -f "$deb" Package)" = korvex ] || echec "package name"
+# apt takes the file as the README writes it (a simulation: nothing is
+# installed, and no lock is taken from whoever uses apt meanwhile).
+(cd "$tmp/paquet" && apt-get install -s -o Debug::NoLocking=1 "./$installe") \
+    >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log"; echec "apt does not install ./$installe"; }
+grep -q '^Inst korvex ' "$tmp/apt.log" || { cat "$tmp/apt.log"; echec "apt would not install korvex"; }
 dependances=$(dpkg-deb -f "$deb" Depends)
 # One package name a line, versions dropped.
 noms=$(sed 's/ *([^)]*)//g; s/ *, */\n/g' <<<"$dependances")
-for d in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-qpa-plugins; do
+for d in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-qpa-plugins libqt6svg6; do
     grep -qxF "$d" <<<"$noms" || echec "Depends lacks $d: $dependances"
 done
+recommandes=$(dpkg-deb -f "$deb" Recommends)
+grep -qxF qt6-wayland <<<"$(sed 's/ *([^)]*)//g; s/ *, */\n/g' <<<"$recommandes")" ||
+    echec "Recommends lacks qt6-wayland: $recommandes"
 
 # --- What it installs.
 racine=$tmp/racine
@@ -87,6 +115,9 @@ verifie() {
     shift 2
     sortie=$(lance "$@") || echec "$cas: the program ended with status $?"
     grep -qxF 'titre=  K o r V e x 2.4' <<<"$sortie" || echec "$cas: no window: $sortie"
+    grep -qxF 'icone=64x64' <<<"$sortie" || echec "$cas: no icon: $sortie"
+    grep -qxF "plateforme=${plateforme:-offscreen}" <<<"$sortie" ||
+        echec "$cas: not on screen: $sortie"
     grep -qxF "Label1=$attendu" <<<"$sortie" ||
         echec "$cas: Label1 is not $attendu: $sortie"
     grep -qxF "Label9=$attendu" <<<"$sortie" ||
@@ -95,6 +126,7 @@ verifie() {
 }
 
 utilisateur=("${comme[@]}")
+plateforme=offscreen
 verifie "nothing remembered: the home folder" "$(windows "$maison")"
 
 etat=$maison/.local/state/korvex
@@ -115,3 +147,26 @@ chmod u+w "$racine/usr/bin"
 printf '%s\r\n' "$(windows "$tmp/beside")" >"$racine/usr/bin/~korvex.rep"
 utilisateur=()
 verifie "program folder writable: the file beside the program" "$(windows "$tmp/beside")"
+
+# --- On Wayland: a headless Weston of the test's own, its socket in a
+# runtime folder of the test's own, the program asking Qt for Wayland as a
+# Sway session does. The window must reach the screen (the compositor
+# configures it) and the program end cleanly.
+execution=$tmp/execution
+mkdir -m 700 "$execution"
+prise=korvex-paquet-test
+env XDG_RUNTIME_DIR="$execution" weston --backend=headless-backend.so --no-config \
+    --socket="$prise" --idle-time=0 --width=1920 --height=1080 \
+    --log="$tmp/weston.log" </dev/null >/dev/null 2>&1 &
+compositeur=$!
+# Waits for the compositor's socket, or for the compositor to die.
+for _ in $(seq 1200); do
+    [ -S "$execution/$prise" ] && break
+    kill -0 "$compositeur" 2>/dev/null || { cat "$tmp/weston.log"; echec "weston ended"; }
+    sleep 0.05
+done
+[ -S "$execution/$prise" ] || { cat "$tmp/weston.log"; echec "no weston socket"; }
+plateforme=wayland
+verifie "on Wayland (QT_QPA_PLATFORM=wayland)" "$(windows "$tmp/beside")" \
+    QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$prise" XDG_RUNTIME_DIR="$execution"
+kill -0 "$compositeur" 2>/dev/null || { cat "$tmp/weston.log"; echec "weston ended"; }

@@ -26,12 +26,34 @@ struct Paire {
     const char* pourquoi;
 };
 
+// gtest's messages show the pair itself, not the bytes of the object.
+void PrintTo(const Paire& p, std::ostream* os) {
+    *os << '"' << p.avant << "\" < \"" << p.apres << "\" (" << p.pourquoi << ')';
+}
+
 class OrdreDePaires : public ::testing::TestWithParam<Paire> {};
 
 TEST_P(OrdreDePaires, LePremierPasseAvantLeSecond) {
     const Paire& p = GetParam();
     EXPECT_LT(compare_linguistique(p.avant, p.apres), 0) << p.pourquoi;
     EXPECT_GT(compare_linguistique(p.apres, p.avant), 0) << p.pourquoi;
+}
+
+// A case's name in the test list: its number, then its reason in words
+// (the reasons repeat; the number keeps the names apart).
+std::string nom_de_paire(const ::testing::TestParamInfo<Paire>& info) {
+    std::string nom = std::to_string(info.index) + "_";
+    for (const char* c = info.param.pourquoi; *c != '\0'; ++c) {
+        const bool lettre =
+            (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (lettre)
+            nom += *c;
+        else if (nom.back() != '_')
+            nom += '_';
+    }
+    if (nom.back() == '_')
+        nom.pop_back();
+    return nom;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Paire{ligne("1-001_rep"), ligne("1-002"), "a folder line keeps its place by number"},
         Paire{ligne("1-002"), ligne("1-003_rep"), "a folder line keeps its place by number"},
         Paire{ligne("1-999"), ligne("2-002"), "all of level 1 before level 2"},
-        Paire{ligne("1-009"), ligne("1-010"), "numbers of a level in listing order"}));
+        Paire{ligne("1-009"), ligne("1-010"), "numbers of a level in listing order"}),
+    nom_de_paire);
 
 INSTANTIATE_TEST_SUITE_P(
     ClassesDeCaracteres, OrdreDePaires,
@@ -62,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Paire{"\xE2\x82\xAC", "0", "the euro sign before digits"},
                       Paire{"z", "\xC3\xBE", "thorn after z"},
                       Paire{"\xC3\xBE", "\xCE\xB1", "other letters after the Latin ones"},
-                      Paire{"", "\t", "a prefix first"}, Paire{"abc", "abcd", "a prefix first"}));
+                      Paire{"", "\t", "a prefix first"}, Paire{"abc", "abcd", "a prefix first"}),
+    nom_de_paire);
 
 INSTANTIATE_TEST_SUITE_P(
     CasseEtAccents, OrdreDePaires,
@@ -103,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "decomposed and precomposed accents weigh the same"},
                       Paire{"a", "\xEF\xBC\xA1", "fullwidth A with a, after it"},
                       Paire{"\xEF\xBC\xA1", "b", "fullwidth A with a"},
-                      Paire{"\xCE\xB1", "\xCE\x92", "Greek case ignored"}));
+                      Paire{"\xCE\xB1", "\xCE\x92", "Greek case ignored"}),
+    nom_de_paire);
 
 INSTANTIATE_TEST_SUITE_P(
     TiretsEtApostrophes, OrdreDePaires,
@@ -120,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Paire{"a-b", "a-b-", "fewer hyphens first"},
                       Paire{"", "-", "fewer hyphens first"},
                       Paire{"11-00", "1-100", "the later hyphen first, between keys"},
-                      Paire{"co-t\xC3\xA9", "c\xC3\xB4t-e", "accents decide before hyphens"}));
+                      Paire{"co-t\xC3\xA9", "c\xC3\xB4t-e", "accents decide before hyphens"}),
+    nom_de_paire);
 
 INSTANTIATE_TEST_SUITE_P(
     OctetsInvalides, OrdreDePaires,
@@ -132,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Paire{"/0", "\xC0\xAF", "an overlong form is read byte by byte"},
                       Paire{"\xEF\xBF\xBF", "\xED\xA0\x80", "a surrogate is read byte by byte"},
                       Paire{"\xCC\x81", "0",
-                            "a combining accent with nothing before it is a symbol"}));
+                            "a combining accent with nothing before it is a symbol"}),
+    nom_de_paire);
 
 TEST(CompareLinguistique, SeulsLesTextesEgauxSontEgaux) {
     EXPECT_EQ(compare_linguistique("", ""), 0);
@@ -324,4 +351,5 @@ INSTANTIATE_TEST_SUITE_P(
     CasseUnicode, OrdreDePaires,
     ::testing::Values(Paire{"ǎb", "Ǎc", "Latin Extended-B"}, Paire{"Ǎb", "ǎc", "Latin Extended-B"},
                       Paire{"άb", "Άc", "Greek with tonos"}, Paire{"Άb", "άc", "Greek with tonos"},
-                      Paire{"𐐨b", "𐐀c", "Deseret"}, Paire{"Kb", "kc", "the Kelvin sign"}));
+                      Paire{"𐐨b", "𐐀c", "Deseret"}, Paire{"Kb", "kc", "the Kelvin sign"}),
+    nom_de_paire);

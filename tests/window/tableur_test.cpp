@@ -1,10 +1,12 @@
-// The catalogue pasted into the real LibreOffice Calc: both clipboard forms
-// of a run over tricky names are imported headless with the options of a
-// paste (French, TAB separator, formulas evaluated, special numbers
-// detected for the text; Calc's HTML import for the table), and each cell is
-// read back from the sheet.
+// The catalogue pasted into the real LibreOffice Calc and the real Gnumeric:
+// the clipboard forms of a run over tricky names are imported headless with
+// the options of a paste (French, TAB separator, formulas evaluated, special
+// numbers detected for the text; Calc's HTML import for the table; for
+// Gnumeric, its own clipboard form, which it takes before any other), and
+// each cell is read back from the sheet.
 #include "outils_fenetre.h"
 
+#include "engine/presse_papier.h"
 #include "platform/chemins.h"
 #include "platform/locale.h"
 #include "window/TMemo.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,15 +179,134 @@ bool ecrit(const std::string& chemin, const QByteArray& octets) {
     return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
 }
 
+// Waits for an import and says how it ended.
+void attend(QProcess& processus, const char* nom) {
+    const bool fini = processus.waitForFinished(300000);
+    if (!fini)
+        processus.kill();
+    ASSERT_TRUE(fini) << nom << " did not end";
+    EXPECT_EQ(processus.exitCode(), 0) << nom << ": " << processus.readAll().toStdString();
+}
+
+// What Gnumeric holds in one cell: its value type (40 a number, 60 a
+// string), its text, and the target of a hyperlink over it.
+struct TCelluleGnumeric {
+    std::string type, texte, lien;
+};
+
+// The cells of the first sheet of an uncompressed Gnumeric file, by row and
+// column, with the hyperlinks of its style regions.
+std::vector<std::vector<TCelluleGnumeric>> lit_gnumeric(const QByteArray& octets) {
+    std::vector<std::vector<TCelluleGnumeric>> feuille;
+    const auto case_de = [&feuille](int rangee, int colonne) -> TCelluleGnumeric& {
+        if (feuille.size() <= static_cast<std::size_t>(rangee))
+            feuille.resize(static_cast<std::size_t>(rangee) + 1);
+        auto& cellules = feuille[static_cast<std::size_t>(rangee)];
+        if (cellules.size() <= static_cast<std::size_t>(colonne))
+            cellules.resize(static_cast<std::size_t>(colonne) + 1);
+        return cellules[static_cast<std::size_t>(colonne)];
+    };
+    struct TLien {
+        int col0, rang0, col1, rang1;
+        std::string cible;
+    };
+    std::vector<TLien> liens;
+    TLien region{};
+    QXmlStreamReader xml(octets);
+    const auto entier = [&xml](const char* nom) { return std::atoi(attribut(xml, nom).c_str()); };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringView nom = xml.name();
+        if (nom == u"StyleRegion") {
+            region = {entier("startCol"), entier("startRow"), entier("endCol"), entier("endRow"),
+                      ""};
+        } else if (nom == u"HyperLink") {
+            region.cible = attribut(xml, "target");
+            liens.push_back(region);
+        } else if (nom == u"Cell") {
+            TCelluleGnumeric& cellule = case_de(entier("Row"), entier("Col"));
+            cellule.type = attribut(xml, "ValueType");
+            cellule.texte = xml.readElementText().toStdString();
+        } else if (nom == u"Sheet" && !feuille.empty()) {
+            break;
+        }
+    }
+    for (const TLien& lien : liens) {
+        for (int r = lien.rang0; r <= lien.rang1 && static_cast<std::size_t>(r) < feuille.size();
+             ++r) {
+            for (int c = lien.col0; c <= lien.col1; ++c) {
+                if (static_cast<std::size_t>(c) < feuille[static_cast<std::size_t>(r)].size())
+                    feuille[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)].lien =
+                        lien.cible;
+            }
+        }
+    }
+    return feuille;
+}
+
+// Gnumeric's clipboard range as a workbook of one sheet: the range's styles
+// and cells are the elements of a sheet, read by the same code of Gnumeric's
+// XML importer, so that ssconvert can read what a paste would. The range's
+// own attributes are checked here, since a workbook has none of them.
+QByteArray classeur_de_presse_papier(const QByteArray& plage, std::size_t nb_rangees) {
+    const QByteArray ouverture = "<gnm:ClipboardRange ";
+    const auto debut = plage.indexOf(ouverture);
+    const auto fin_ouverture = plage.indexOf('>', debut);
+    const auto fermeture = plage.indexOf("</gnm:ClipboardRange>");
+    EXPECT_GE(debut, 0);
+    EXPECT_GT(fermeture, fin_ouverture);
+    const QByteArray attributs = plage.mid(debut, fin_ouverture - debut);
+    EXPECT_TRUE(attributs.contains("xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\""));
+    EXPECT_TRUE(attributs.contains(" Cols=\"8\""));
+    EXPECT_TRUE(attributs.contains(" Rows=\"" + QByteArray::number(qulonglong(nb_rangees)) + "\""));
+    EXPECT_TRUE(attributs.contains(" BaseCol=\"0\" BaseRow=\"0\""));
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<gnm:Workbook xmlns:gnm=\"http://www.gnumeric.org/v10.dtd\" "
+           "xmlns=\"http://www.gnumeric.org/v10.dtd\"><gnm:SheetNameIndex><gnm:SheetName>"
+           "Feuille1</gnm:SheetName></gnm:SheetNameIndex><gnm:Sheets><gnm:Sheet><gnm:Name>"
+           "Feuille1</gnm:Name><gnm:MaxCol>256</gnm:MaxCol><gnm:MaxRow>65536</gnm:MaxRow>" +
+           plage.mid(fin_ouverture + 1, fermeture - fin_ouverture - 1) +
+           "</gnm:Sheet></gnm:Sheets></gnm:Workbook>\n";
+}
+
+// Starts ssconvert turning a Gnumeric file into another, with a home of its
+// own (Gnumeric keeps its settings there).
+std::unique_ptr<QProcess> lance_ssconvert(const std::string& ssconvert, const std::string& maison,
+                                          const std::string& source, const std::string& sortie) {
+    auto processus = std::make_unique<QProcess>();
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert("HOME", QString::fromStdString(maison));
+    environnement.insert("LC_ALL", "fr_FR.UTF-8");
+    environnement.insert("LANG", "fr_FR.UTF-8");
+    environnement.insert("LANGUAGE", "fr");
+    processus->setProcessEnvironment(environnement);
+    processus->setProcessChannelMode(QProcess::MergedChannels);
+    processus->start(QString::fromStdString(ssconvert),
+                     {QString::fromStdString(source), QString::fromStdString(sortie)});
+    return processus;
+}
+
 // One entry of the tree, and the cells B to G the catalogue gives it.
 struct TNom {
     std::string chemin; // host path under "videos", a folder ending in "/"
-    std::string E, F;
+    std::string E, F;   // as the list shows them
 };
 
-TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
+// A name holding a TAB, CR or LF, which the list shows as U+FFFD.
+bool separateur_dans(const std::string& nom) {
+    return nom.find_first_of("\t\r\n") != std::string::npos;
+}
+
+TEST(Tableur, ChaqueFormeCollentChaqueNomExactDansCalcEtGnumeric) {
     const std::string soffice = QStandardPaths::findExecutable("soffice").toStdString();
     ASSERT_FALSE(soffice.empty()) << "soffice not found: scripts/prepare installs LibreOffice Calc";
+    const std::string ssconvert = QStandardPaths::findExecutable("ssconvert").toStdString();
+    ASSERT_FALSE(ssconvert.empty()) << "ssconvert not found: scripts/prepare installs Gnumeric";
+    const std::string gzip = QStandardPaths::findExecutable("gzip").toStdString();
+    ASSERT_FALSE(gzip.empty());
+    const std::string u_fffd = "\xEF\xBF\xBD";
 
     const std::string long_chiffres(240, '1');
     std::string long_accents;
@@ -224,6 +346,19 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
         {"\xFF\xFE.mkv", "\xFF\xFE", ".mkv"},
         {long_accents + ".mkv", long_accents, ".mkv"},
         {"grand.mkv", "grand", ".mkv"},
+        // What Gnumeric would read as a number, a date, a time, a boolean,
+        // a formula or a reference, or would trim, when typed.
+        {"007.mkv", "007", ".mkv"},
+        {"'quote.mkv", "'quote", ".mkv"},
+        {"TRUE.mkv", "TRUE", ".mkv"},
+        {"-x.mkv", "-x", ".mkv"},
+        {"@x.mkv", "@x", ".mkv"},
+        {"=SOMME(1;2).mkv", "=SOMME(1;2)", ".mkv"},
+        {"1 1-2.mkv", "1 1-2", ".mkv"},
+        // TAB, CR and LF, shown as U+FFFD: the links still reach the file.
+        {"a\tb.mkv", "a" + u_fffd + "b", ".mkv"},
+        {"c\nd.mkv", "c" + u_fffd + "d", ".mkv"},
+        {"e\rf.avi", "e" + u_fffd + "f", ".avi"},
     };
 
     TArbre arbre;
@@ -274,12 +409,19 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
     ASSERT_NE(donnees, nullptr);
     ASSERT_TRUE(donnees->hasHtml());
     TArbre travail;
-    for (const char* dossier : {"maison", "texte", "html", "sortie_texte", "sortie_html"})
+    for (const char* dossier :
+         {"maison", "texte", "html", "sortie_texte", "sortie_html", "gnumeric"})
         travail.dossier(dossier);
     const std::string source_texte = travail.hote("texte/collage.txt");
     const std::string source_html = travail.hote("html/collage.html");
+    const std::string source_gnumeric = travail.hote("gnumeric/collage.gnumeric");
+    const std::string sortie_gnumeric = travail.hote("gnumeric/relu.gnumeric");
     ASSERT_TRUE(ecrit(source_texte, donnees->text().toUtf8()));
     ASSERT_TRUE(ecrit(source_html, donnees->data("text/html")));
+    ASSERT_TRUE(donnees->hasFormat("application/x-gnumeric"));
+    ASSERT_TRUE(
+        ecrit(source_gnumeric,
+              classeur_de_presse_papier(donnees->data("application/x-gnumeric"), lignes.size())));
 
     // Both imports at once, each with its own profile: soffice starts slowly.
     const auto import_texte = lance_import(
@@ -288,19 +430,24 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
         travail.hote("sortie_texte"));
     const auto import_html = lance_import(soffice, travail.hote("html"), source_html,
                                           "HTML (StarCalc)", travail.hote("sortie_html"));
-    for (QProcess* processus : {import_texte.get(), import_html.get()}) {
-        const bool fini = processus->waitForFinished(300000);
-        if (!fini)
-            processus->kill();
-        ASSERT_TRUE(fini) << "soffice did not end";
-        EXPECT_EQ(processus->exitCode(), 0) << processus->readAll().toStdString();
-    }
+    const auto import_gnumeric =
+        lance_ssconvert(ssconvert, travail.hote("maison"), source_gnumeric, sortie_gnumeric);
+    attend(*import_gnumeric, "ssconvert");
+    attend(*import_texte, "soffice");
+    attend(*import_html, "soffice");
+    // Gnumeric writes its files compressed.
+    QProcess decompression;
+    decompression.start(QString::fromStdString(gzip),
+                        {"-dc", QString::fromStdString(sortie_gnumeric)});
+    ASSERT_TRUE(decompression.waitForFinished(60000));
+    const auto gnumeric = lit_gnumeric(decompression.readAllStandardOutput());
     const TFeuille texte =
         lit_feuille(QString::fromStdString(travail.hote("sortie_texte/collage.fods")));
     const TFeuille html =
         lit_feuille(QString::fromStdString(travail.hote("sortie_html/collage.fods")));
     ASSERT_EQ(texte.size(), lignes.size());
     ASSERT_EQ(html.size(), lignes.size());
+    ASSERT_EQ(gnumeric.size(), lignes.size());
 
     for (std::size_t i = 0; i < lignes.size(); ++i) {
         const std::vector<std::string> cellules = colonnes(lignes[i]);
@@ -317,6 +464,8 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
         // hyperlink formula of its own row, and the path it joins is the file.
         const std::vector<TCellule>& t = texte[i];
         ASSERT_EQ(t.size(), 8u);
+        EXPECT_EQ(t[0].type, "float");
+        EXPECT_EQ(t[0].texte, n);
         for (std::size_t c = 1; c <= 6; ++c) {
             // An empty cell stays empty, with no type at all.
             EXPECT_EQ(t[c].type, cellules[c].empty() ? "" : "string") << "text, column " << c;
@@ -325,19 +474,23 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
         EXPECT_EQ(en_minuscules(t[7].formule), "of:=lien_hypertexte([.b" + n + "]&[.c" + n +
                                                    "]&[.d" + n + "]&\"\\\"&[.e" + n + "]&[.f" + n +
                                                    "])");
-        if (montre(nom.E) == nom.E) {
+        // A TAB, CR or LF cannot be in a cell of the text: its formula
+        // joins the U+FFFD the list shows, and names no file.
+        if (montre(nom.E) == nom.E && !separateur_dans(nom.chemin)) {
             const std::optional<std::string> hote =
                 chemin_hote(t[1].texte + t[2].texte + t[3].texte + "\\" + t[4].texte + t[5].texte);
             ASSERT_TRUE(hote.has_value());
             EXPECT_EQ(*hote, fichier_sans_barre);
         }
 
-        // The HTML table: A to G as text, H a link to the file showing the
-        // path of the formula.
+        // The HTML table: A a number, B to G as text, H a link to the file
+        // showing the path of the formula.
         const std::vector<TCellule>& h = html[i];
         ASSERT_EQ(h.size(), 8u);
+        EXPECT_EQ(h[0].type, "float");
         EXPECT_EQ(h[0].texte, n);
-        for (std::size_t c = 0; c <= 6; ++c) {
+        EXPECT_EQ(h[0].lien, "");
+        for (std::size_t c = 1; c <= 6; ++c) {
             EXPECT_EQ(h[c].type, cellules[c].empty() ? "" : "string") << "html, column " << c;
             EXPECT_EQ(h[c].texte, montre(cellules[c])) << "html, column " << c;
             EXPECT_EQ(h[c].lien, "") << "html, column " << c;
@@ -346,7 +499,108 @@ TEST(Tableur, LesDeuxFormesCollentChaqueNomExactDansLibreOfficeCalc) {
                                      cellules[5]));
         EXPECT_EQ(chemin_du_lien(h[7].lien, travail.hote("sortie_html")), fichier_sans_barre)
             << h[7].lien;
+
+        // Gnumeric: A a number, B to G strings, H the path as a string with
+        // a hyperlink to the file.
+        const std::vector<TCelluleGnumeric>& g = gnumeric[i];
+        ASSERT_EQ(g.size(), 8u);
+        EXPECT_EQ(g[0].type, "40");
+        EXPECT_EQ(g[0].texte, n);
+        for (std::size_t c = 1; c <= 6; ++c) {
+            EXPECT_EQ(g[c].type, cellules[c].empty() ? "" : "60") << "gnumeric, column " << c;
+            EXPECT_EQ(g[c].texte, montre(cellules[c])) << "gnumeric, column " << c;
+            EXPECT_EQ(g[c].lien, "") << "gnumeric, column " << c;
+        }
+        EXPECT_EQ(g[7].type, "60");
+        EXPECT_EQ(g[7].texte, montre(cellules[1] + cellules[2] + cellules[3] + "\\" + cellules[4] +
+                                     cellules[5]));
+        EXPECT_EQ(chemin_du_lien(g[7].lien, ""), fichier_sans_barre) << g[7].lien;
     }
+}
+
+// The plain text pasted into Calc in seven languages (Paste Special as
+// unformatted text, or a program that takes text only). The language of an
+// import is the "Langue" of Calc's text import, which follows Calc's own
+// interface language; here it is the sixth token of the filter. Each name
+// below was measured turning into a date, a time, a boolean, a currency or a
+// number in at least one of these languages (Calc 7.4, "Détecter les nombres
+// spéciaux" on) when pasted bare: German reads its month and day names
+// (`1. März`, `Do 5. Mai`), `vorm.`/`nachm.` and `WAHR`; English `$5`;
+// Spanish, Italian, Portuguese and Dutch their months, days and booleans,
+// Italian `a.m.`, Brazilian Portuguese `R$ 5`, most of them `5 €`. Written
+// as the clipboard writes them, every one stays its exact text in every
+// language.
+TEST(Tableur, LeTexteSeulGardeChaqueNomDansSeptLangues) {
+    const std::string soffice = QStandardPaths::findExecutable("soffice").toStdString();
+    ASSERT_FALSE(soffice.empty()) << "soffice not found: scripts/prepare installs LibreOffice Calc";
+    const std::vector<std::string> noms = {
+        // French
+        "5 mai", "VRAI", "10 €", "1 juin", "1/2", "1 1/2", "1e5", "5 %",
+        // English
+        "$5", "$1,000.50", "($5)", "-$5", "5 $", "May 2019", "TRUE", "1,000.50", "1.10", "10:30 AM",
+        // German
+        "1. März", "5 Mär 2019", "1 Dez", "5. Mai", "WAHR", "falsch", "10:30 vorm.", "10:30 nachm.",
+        "Do 5. Mai", "Mo 5.5.", "5 Jän", "5 Mrz", "1.000,50", "5.5.",
+        // Spanish
+        "5 enero", "5 ene", "mayo 2019", "5 dic.", "VERDADERO", "FALSO", "lunes 5 mayo",
+        "mié 5 mayo", "5 sept",
+        // Italian
+        "5 gennaio", "5 gen", "5 mag", "maggio 2019", "VERO", "10:30 a.m.", "10:30 p.m.",
+        "lunedì 5 maggio", "5 set",
+        // Portuguese
+        "5 janeiro", "5 fev", "5 out", "maio 2019", "VERDADEIRO", "segunda-feira 5 maio",
+        "seg 5 maio", "12-03", "R$ 5", "R$5", "5 R$", "1 000",
+        // Dutch
+        "5 maart", "5 mrt", "mei 2019", "5 okt", "WAAR", "ONWAAR", "ma 5 mei", "zo 5 mei",
+        "5-mrt-2019",
+        // Kept as they are by every language, and written as they are.
+        "Film 2019", "1080p", "S01E02", "L'été", "Do it"};
+    std::vector<std::string> lignes;
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        lignes.push_back(n + "\tC\t:\\tmp\\\tvideos\t" + noms[i] +
+                         "\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B" + n + "&C" + n + "&D" + n +
+                         "&\"\\\"&E" + n + "&F" + n + ")");
+    }
+    const std::string texte = texte_presse_papier(lignes);
+
+    // French, US English, German, Spanish, Italian, Portuguese of Portugal
+    // and of Brazil, Dutch: all at once, each with its own profile.
+    const std::vector<std::pair<const char*, const char*>> langues = {
+        {"fr", "1036"}, {"en", "1033"}, {"de", "1031"},    {"es", "3082"},
+        {"it", "1040"}, {"pt", "2070"}, {"pt_BR", "1046"}, {"nl", "1043"}};
+    TArbre travail;
+    std::vector<std::unique_ptr<QProcess>> imports;
+    for (const auto& [langue, code] : langues) {
+        const std::string dossier = std::string(langue);
+        travail.dossier(dossier);
+        travail.dossier(dossier + "/maison");
+        travail.dossier(dossier + "/sortie");
+        const std::string source = travail.hote(dossier + "/collage.txt");
+        ASSERT_TRUE(ecrit(source, QByteArray::fromStdString(texte)));
+        imports.push_back(lance_import(
+            soffice, travail.hote(dossier), source,
+            QString(
+                "Text - txt - csv (StarCalc):9,34,76,1,,%1,false,true,false,false,false,false,true")
+                .arg(code),
+            travail.hote(dossier + "/sortie")));
+    }
+    for (const auto& import : imports)
+        attend(*import, "soffice");
+    for (const auto& [langue, code] : langues) {
+        SCOPED_TRACE(langue);
+        const TFeuille feuille = lit_feuille(
+            QString::fromStdString(travail.hote(std::string(langue) + "/sortie/collage.fods")));
+        ASSERT_EQ(feuille.size(), noms.size());
+        for (std::size_t i = 0; i < noms.size(); ++i) {
+            ASSERT_GE(feuille[i].size(), 6u) << noms[i];
+            EXPECT_EQ(feuille[i][4].type, "string") << noms[i];
+            EXPECT_EQ(feuille[i][4].texte, noms[i]);
+        }
+    }
+    // Names no language reads otherwise keep the catalogue's bytes.
+    for (std::size_t i = noms.size() - 5; i < noms.size(); ++i)
+        EXPECT_NE(texte.find("\tvideos\t" + noms[i] + "\t.mkv"), std::string::npos) << noms[i];
 }
 
 } // namespace
