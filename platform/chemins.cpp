@@ -20,20 +20,6 @@ bool est_lettre(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string remplace(std::string_view texte, std::string_view quoi, std::string_view par) {
-    std::string resultat;
-    resultat.reserve(texte.size());
-    std::size_t debut = 0;
-    for (auto pos = texte.find(quoi); pos != std::string_view::npos;
-         pos = texte.find(quoi, debut)) {
-        resultat.append(texte.substr(debut, pos - debut));
-        resultat.append(par);
-        debut = pos + quoi.size();
-    }
-    resultat.append(texte.substr(debut));
-    return resultat;
-}
-
 // The letters of the machine's volumes, one assignment for the program's
 // life.
 std::mutex verrou_lecteurs;
@@ -153,18 +139,64 @@ std::string chemin_windows(const std::string& chemin_hote_absolu) {
     return resultat;
 }
 
-std::string nom_vers_systeme(const std::string& nom_hote) {
-    if (nom_hote.find('\\') == std::string::npos) {
-        return nom_hote;
-    }
-    return remplace(nom_hote, "\\", barre_hote);
+namespace {
+
+constexpr std::string_view echappement = echappement_hote;
+
+// U+F05C or U+F05D at the start of `texte`: the two characters a shown name
+// gives for something else than themselves.
+bool est_reserve(std::string_view texte) {
+    return texte.size() >= 3 && texte[0] == '\xEF' && texte[1] == '\x81' &&
+           (texte[2] == '\x9C' || texte[2] == '\x9D');
 }
 
+} // namespace
+
+// One to one: a host backslash is U+F05C; a host U+F05C or U+F05D is
+// U+F05D followed by itself, so that no two host names are shown alike.
+std::string nom_vers_systeme(const std::string& nom_hote) {
+    if (nom_hote.find_first_of("\\\xEF") == std::string::npos) {
+        return nom_hote;
+    }
+    std::string resultat;
+    resultat.reserve(nom_hote.size() + 8);
+    for (std::size_t i = 0; i < nom_hote.size(); ++i) {
+        if (nom_hote[i] == '\\') {
+            resultat += barre_hote;
+        } else if (est_reserve(std::string_view(nom_hote).substr(i))) {
+            resultat += echappement;
+            resultat.append(nom_hote, i, 3);
+            i += 2;
+        } else {
+            resultat += nom_hote[i];
+        }
+    }
+    return resultat;
+}
+
+// The inverse: U+F05C is a backslash, U+F05D followed by U+F05C or U+F05D
+// is that character. A text that no host name gives (U+F05D alone) keeps
+// its bytes.
 std::string nom_vers_hote(const std::string& nom_systeme) {
-    if (nom_systeme.find(barre_hote) == std::string::npos) {
+    if (nom_systeme.find('\xEF') == std::string::npos) {
         return nom_systeme;
     }
-    return remplace(nom_systeme, barre_hote, "\\");
+    std::string resultat;
+    resultat.reserve(nom_systeme.size());
+    const std::string_view texte(nom_systeme);
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const std::string_view reste = texte.substr(i);
+        if (reste.starts_with(barre_hote)) {
+            resultat += '\\';
+            i += 2;
+        } else if (reste.starts_with(echappement) && est_reserve(reste.substr(3))) {
+            resultat.append(reste.substr(3, 3));
+            i += 5;
+        } else {
+            resultat += texte[i];
+        }
+    }
+    return resultat;
 }
 
 std::string rep_courant_lecteur(char lettre) {

@@ -12,6 +12,9 @@
 
 // UTF-8 of U+F05C, the stand-in for a backslash inside a host name.
 inline constexpr const char* barre_oblique_hote = "\xEF\x81\x9C";
+// UTF-8 of U+F05D, put before a U+F05C or U+F05D that a host name holds
+// itself, so that every host name has a shown name of its own.
+inline constexpr const char* echappement_hote = "\xEF\x81\x9D";
 
 struct TLecteur {
     char lettre;               // 'C', 'D', ...
@@ -40,7 +43,9 @@ std::optional<std::string> chemin_hote(const std::string& chemin_windows);
 // ("/home/ana" -> "C:\home\ana", "/" -> "C:\").
 std::string chemin_windows(const std::string& chemin_hote_absolu);
 
-// Host name -> name as the system shows it, and back.
+// Host name -> name as the system shows it, and back; one to one: a host
+// "\" is U+F05C, a host U+F05C or U+F05D is U+F05D and that character, and
+// nom_vers_hote(nom_vers_systeme(n)) is n for every host name.
 std::string nom_vers_systeme(const std::string& nom_hote);
 std::string nom_vers_hote(const std::string& nom_systeme);
 

@@ -12,6 +12,17 @@ static_assert(sizeof(TIdentite) == 16);
 // bucket, the allocator's headers of the node, the key and the block.
 constexpr std::size_t frais_par_dossier = 128;
 
+// The key of a folder: its text, a NUL (which no path text holds) and the
+// bytes of its identity.
+std::string cle_de(const std::string& dossier, const TIdentite& identite) {
+    std::string cle;
+    cle.reserve(dossier.size() + 1 + sizeof identite);
+    cle += dossier;
+    cle += '\0';
+    cle.append(reinterpret_cast<const char*>(&identite), sizeof identite);
+    return cle;
+}
+
 std::size_t cout_entree(const TEntreeRepertoire& entree) {
     return sizeof(TCopieParcours::TEntreeCopie) + entree.nom.size() +
            (entree.identite == TIdentite{} ? 0 : sizeof(TIdentite));
@@ -57,19 +68,19 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree) {
     return true;
 }
 
-TCopieParcours::TEnregistrement::TEnregistrement(TCopieParcours& copie_,
-                                                 const std::string& dossier_,
+TCopieParcours::TEnregistrement::TEnregistrement(TCopieParcours& copie_, const std::string& dossier,
+                                                 const TIdentite& identite,
                                                  TEnregistrement* parent_)
-    : copie(&copie_), dossier(dossier_) {
+    : copie(&copie_), cle(cle_de(dossier, identite)) {
     if (parent_ != nullptr && parent_->copie != nullptr && !parent_->entrees.empty()) {
         parent = parent_;
         indice_dans_parent = static_cast<std::uint32_t>(parent_->entrees.size() - 1);
     }
-    if (!copie->reserve(frais_par_dossier + dossier.size())) {
+    if (!copie->reserve(frais_par_dossier + cle.size())) {
         copie = nullptr;
         return;
     }
-    compte = frais_par_dossier + dossier.size();
+    compte = frais_par_dossier + cle.size();
 }
 
 TCopieParcours::TEnregistrement::~TEnregistrement() {
@@ -158,7 +169,7 @@ void TCopieParcours::TEnregistrement::termine() {
     garde.numero = static_cast<std::uint32_t>(copie->par_numero.size());
     // A folder already kept stays as it was; what this one counted is
     // given back.
-    const auto [place, nouveau] = copie->index.try_emplace(std::move(dossier), std::move(garde));
+    const auto [place, nouveau] = copie->index.try_emplace(std::move(cle), std::move(garde));
     if (nouveau) {
         compte = 0;
         copie->par_numero.push_back(&place->second);
@@ -174,8 +185,9 @@ void TCopieParcours::TEnregistrement::termine() {
     abandonne();
 }
 
-std::optional<TCopieParcours::TLecture> TCopieParcours::lecture(const std::string& dossier) const {
-    const auto trouve = index.find(dossier);
+std::optional<TCopieParcours::TLecture> TCopieParcours::lecture(const std::string& dossier,
+                                                                const TIdentite& identite) const {
+    const auto trouve = index.find(cle_de(dossier, identite));
     if (trouve == index.end()) {
         return std::nullopt;
     }

@@ -3,7 +3,10 @@
 // to its end, its entries in enumeration order, so that the run's next masks
 // walk memory instead of reading the same folders again.
 //
-// A folder is keyed by its path text as the walker names it. It is kept only
+// A folder is keyed by its path text as the walker names it and by its
+// identity as its parent's entry gives it, so that a folder replaced under
+// the same text, or two folders whose texts meet, never give each other's
+// entries. It is kept only
 // once its enumeration has given every entry: a walk cut by the stop request
 // or the listing limit leaves its unfinished folders out. Everything the copy
 // holds, folders being recorded included, stays under a bound in bytes; past
@@ -75,10 +78,11 @@ public:
     // bound leaves no room for it.
     class TEnregistrement {
     public:
+        // `identite`: the folder's identity as its parent's entry gives it.
         // `parent`: the recording of the folder it was entered from, whose
         // last entry added is this folder; or null.
         TEnregistrement(TCopieParcours& copie, const std::string& dossier,
-                        TEnregistrement* parent = nullptr);
+                        const TIdentite& identite, TEnregistrement* parent = nullptr);
         ~TEnregistrement();
         TEnregistrement(const TEnregistrement&) = delete;
         TEnregistrement& operator=(const TEnregistrement&) = delete;
@@ -93,7 +97,7 @@ public:
         void abandonne();
 
         TCopieParcours* copie = nullptr;
-        std::string dossier;
+        std::string cle;
         std::vector<TEntreeCopie> entrees;
         std::vector<TIdentite> identites;
         std::string noms;
@@ -107,8 +111,9 @@ public:
     TCopieParcours(const TCopieParcours&) = delete;
     TCopieParcours& operator=(const TCopieParcours&) = delete;
 
-    // The kept entries of the folder, if it was kept.
-    std::optional<TLecture> lecture(const std::string& dossier) const;
+    // The kept entries of the folder of that text and identity, if it was
+    // kept.
+    std::optional<TLecture> lecture(const std::string& dossier, const TIdentite& identite) const;
     // The kept folder number `numero` (TLecture::enfant).
     TLecture lecture(std::uint32_t numero) const { return TLecture(*par_numero[numero]); }
 

@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+// Levels whose path is checked when the walk comes back to them: a deeper
+// chain would pay for a path of its whole depth at each return.
+constexpr std::size_t niveaux_verifies = 64;
+
+} // namespace
+
 struct TDescente::TNiveau {
     // The folder as the readers read it; for a folder that the copy gives,
     // null until one of its sub-folders must be read from the disk, then a
@@ -31,8 +39,9 @@ struct TDescente::TNiveau {
 TDescente::TDescente(const std::string& dossier, TCopieParcours* copie, TRappelsDescente rappels)
     : rappels(std::move(rappels)), lecture(this->rappels.lecture_avance), copie(copie),
       copie_garnie(copie != nullptr && copie->dossiers() > 0), texte(dossier) {
-    // The names of the starting folder are not read when the copy holds it.
-    depart = lecture.depart(dossier, copie == nullptr || !copie->lecture(texte));
+    // The names of the starting folder are not read when the copy may hold
+    // it; whether it does is known once its identity is (demarre).
+    depart = lecture.depart(dossier, !copie_garnie);
 }
 
 TDescente::~TDescente() = default;
@@ -48,6 +57,17 @@ bool TDescente::demarre() {
     if (!lecture.attend(depart, rappels.attente)) {
         return false;
     }
+    std::optional<TCopieParcours::TLecture> gardee;
+    if (copie_garnie && TLectureAvance::lu(depart).erreur == 0) {
+        gardee = copie->lecture(texte, TLectureAvance::lu(depart).identite);
+        // Another folder under the same text: its names are read after all.
+        if (!gardee) {
+            depart = lecture.depart(texte, true);
+            if (!lecture.attend(depart, rappels.attente)) {
+                return false;
+            }
+        }
+    }
     const TDossierLu& lu = TLectureAvance::lu(depart);
     chemin = lu.ancetres;
     signale(lu, texte);
@@ -58,15 +78,14 @@ bool TDescente::demarre() {
     TNiveau niveau;
     niveau.noeud = depart;
     niveau.identite = lu.identite;
-    if (copie != nullptr) {
-        niveau.lecture = copie->lecture(texte);
-    }
+    niveau.lecture = gardee;
     // Windows gives "." and ".." everywhere but at a drive's root.
     niveau.points_restants = niveau.lecture || lu.racine_lecteur ? 0 : 2;
     // A folder whose sub-folders are not entered is no folder for the copy:
     // a later mask reaching it by its name must look at its file system.
     if (copie != nullptr && !niveau.lecture && !sans_descente) {
-        niveau.enregistrement = std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte);
+        niveau.enregistrement =
+            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte, lu.identite);
     }
     niveaux.push_back(std::move(niveau));
     lecture.entre(depart);
@@ -139,17 +158,21 @@ bool TDescente::descente_permise(const TEntreeRepertoire& entree, bool& sous_lie
            par_lien.insert({entree.identite.peripherique, entree.identite.inode}).second;
 }
 
-// Identity checks once it is read: the folder opened is the one examined
-// (a name replaced by a link meanwhile, or a host name holding U+F05C,
-// shown like a backslash, whose text gives back another name, is listed
-// but not entered), and it does not lie on a file system without user
-// files, which is looked at only where the device changes.
+// Identity checks once it is read, done by its reader: the folder opened
+// is the one examined, or the volume mounted on the automount point
+// examined (a name replaced by a link meanwhile is listed but not entered);
+// such a volume is no more entered than any folder when it is on the way
+// down; and it does not lie on a file system without user files, which is
+// looked at only where the device changes.
 bool TDescente::dossier_attendu(const TEntreeRepertoire& entree, const TDossierLu& lu) const {
-    if (lu.erreur != 0 || !(lu.identite == entree.identite)) {
+    if (lu.erreur != 0 || !lu.examine) {
         return false;
     }
-    return entree.identite.peripherique == niveaux.back().identite.peripherique ||
-           !lu.sans_fichiers;
+    if (!(lu.identite == entree.identite) &&
+        std::find(chemin.begin(), chemin.end(), lu.identite) != chemin.end()) {
+        return false;
+    }
+    return lu.identite.peripherique == niveaux.back().identite.peripherique || !lu.sans_fichiers;
 }
 
 bool TDescente::descend(const TEntreeRepertoire& entree) {
@@ -167,6 +190,7 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     TNiveau niveau;
     niveau.identite = entree.identite;
     niveau.longueur_texte = longueur_texte;
+    TIdentite ouverte = entree.identite;
     niveau.sous_lien = sous_lien;
     // The copy holds only folders that this run opened and found on a file
     // system with user files: they are entered without the disk.
@@ -178,7 +202,9 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         if (numero != TCopieParcours::aucun) {
             niveau.lecture = copie->lecture(numero);
         } else if (copie_garnie) {
-            niveau.lecture = copie->lecture(texte);
+            // The copy's folder of this text must be the one examined, as
+            // the disk's would be.
+            niveau.lecture = copie->lecture(texte, entree.identite);
             if (niveau.lecture && parent.enregistrement) {
                 parent.enregistrement->lie(niveau.lecture->numero());
             }
@@ -204,16 +230,20 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
             texte.resize(longueur_texte);
             return false;
         }
+        // An automount point: the volume's root takes its place on the way
+        // down.
+        ouverte = lu.identite;
+        niveau.identite = ouverte;
         niveau.noeud = std::move(noeud);
         niveau.points_restants = 2;
         if (copie != nullptr) {
             niveau.enregistrement = std::make_unique<TCopieParcours::TEnregistrement>(
-                *copie, texte, parent.enregistrement.get());
+                *copie, texte, entree.identite, parent.enregistrement.get());
         }
         lecture.entre(niveau.noeud);
     }
     niveaux.push_back(std::move(niveau));
-    chemin.push_back(entree.identite);
+    chemin.push_back(ouverte);
     return true;
 }
 
@@ -225,6 +255,28 @@ void TDescente::remonte() {
     chemin.pop_back();
     if (lu) {
         lecture.sort();
+    }
+    // Back in a folder whose entries were read before the walk went down:
+    // its path must still lead to it, or its next entries would be listed
+    // under a path that reaches something else (the folder renamed, moved,
+    // or replaced by a link meanwhile). Then it gives no further entry;
+    // moved into a folder the walk has yet to read, it is listed there,
+    // under its new path. A folder given by the copy was checked when the
+    // disk gave it.
+    TNiveau& niveau = niveaux.back();
+    if (niveaux.size() > niveaux_verifies || niveau.lecture || !niveau.noeud ||
+        niveau.suivant >= TLectureAvance::lu(niveau.noeud).entrees.size()) {
+        return;
+    }
+    bool mene = false;
+    lecture.verifie_chemin(niveau.noeud, rappels.attente, mene);
+    if (!mene) {
+        const auto fin =
+            static_cast<std::uint32_t>(TLectureAvance::lu(niveau.noeud).entrees.size());
+        niveau.suivant = fin;
+        niveau.points_restants = 0;
+        niveau.enregistrement.reset();
+        lecture.passe(fin);
     }
 }
 

@@ -46,7 +46,7 @@ public:
     // backslash except at a drive root. Nothing to walk when it cannot be
     // opened. `copie`: the run's copy, or null for the disk alone; a folder
     // is found in it by its path text, `dossier` followed by a backslash and
-    // the name of each folder entered.
+    // the name of each folder entered, and by its identity.
     explicit TDescente(const std::string& dossier, TCopieParcours* copie = nullptr,
                        TRappelsDescente rappels = {});
     ~TDescente();
@@ -59,6 +59,8 @@ public:
     // the folder being walked; false when the walk does not enter it.
     bool descend(const TEntreeRepertoire& entree);
     // Back to the folder the current one was entered from. Not at the start.
+    // A folder of the first levels whose path no longer leads to it gives
+    // no further entry.
     void remonte();
     // 0 in the starting folder.
     std::size_t profondeur() const;

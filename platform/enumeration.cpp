@@ -5,6 +5,7 @@
 #include "platform/lecteurs.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -18,34 +19,38 @@ unsigned char majuscule(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Reads a host name as the name the system shows: each backslash as the
-// three bytes of its stand-in U+F05C, so that the order is that of the names
-// given out.
+// Reads a host name as the name the system shows (see nom_vers_systeme):
+// each backslash as the three bytes of its stand-in U+F05C, a U+F05C or
+// U+F05D of the host name after the three bytes of U+F05D, so that the order
+// is that of the names given out, and two host names never compare equal.
 class TLecteurNom {
 public:
     explicit TLecteurNom(const char* nom) : p(reinterpret_cast<const unsigned char*>(nom)) {}
     // The next byte; 0 at the end.
     unsigned char octet() {
-        switch (etape) {
-        case 1:
-            etape = 2;
-            return 0x81;
-        case 2:
-            etape = 0;
-            ++p;
-            return 0x9C;
-        default:
-            if (*p == '\\') {
-                etape = 1;
-                return 0xEF;
-            }
-            return *p == 0 ? 0 : *p++;
+        if (en_attente < attente.size() && attente[en_attente] != 0) {
+            return attente[en_attente++];
         }
+        if (*p == '\\') {
+            ++p;
+            attente = {0x81, 0x9C, 0, 0, 0, 0};
+            en_attente = 0;
+            return 0xEF;
+        }
+        if (p[0] == 0xEF && p[1] == 0x81 && (p[2] == 0x9C || p[2] == 0x9D)) {
+            attente = {0x81, 0x9D, 0xEF, 0x81, p[2], 0};
+            en_attente = 0;
+            p += 3;
+            return 0xEF;
+        }
+        return *p == 0 ? 0 : *p++;
     }
 
 private:
     const unsigned char* p;
-    int etape = 0;
+    // Bytes of the shown name still to give before the next host byte.
+    std::array<unsigned char, 6> attente{};
+    std::size_t en_attente = attente.size();
 };
 
 int compare_noms(const char* a, const char* b, bool plier) {
@@ -83,7 +88,7 @@ std::uint32_t bit_cache(const char* nom) {
 }
 
 void remplit_nom(std::string& nom, const char* nom_hote) {
-    if (std::strchr(nom_hote, '\\') == nullptr) {
+    if (std::strpbrk(nom_hote, "\\\xEF") == nullptr) {
         nom.assign(nom_hote);
     } else {
         nom = nom_vers_systeme(nom_hote);

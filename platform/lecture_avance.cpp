@@ -1,10 +1,13 @@
 #include "platform/lecture_avance.h"
 
+#include "platform/automontage.h"
+#include "platform/chemin_du_dossier.h"
 #include "platform/chemins.h"
 #include "platform/enumeration_donnees.h"
 #include "platform/lecteurs.h"
 #include "platform/pool_lecture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -163,6 +166,8 @@ struct TLectureAvance::TNoeud {
     // Everything above the lock line is fixed once the node is made.
     std::weak_ptr<TNoeud> parent;
     std::string nom_hote; // the name it is opened by in its parent
+    // Its identity as its parent's entry examined it (links followed).
+    TIdentite examinee;
     bool lien = false;
     bool racine = false;
     std::string dossier_depart; // the starting folder, Windows path text
@@ -626,6 +631,13 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         return;
     }
     lu.identite = identite_de(st);
+    // The folder opened must be the one examined under that name; an
+    // automount point examined gives the root of its volume once opened,
+    // which only the mount table tells apart from a name replaced.
+    if (!noeud->racine && !(lu.identite == noeud->examinee)) {
+        TIdentite ouverte;
+        lu.examine = dossier_ouvert_est_examine(fd, noeud->examinee, ouverte);
+    }
     // A file system is looked at only where the device changes, so a walk
     // inside one file system pays nothing for it.
     if (noeud->racine || static_cast<std::uint64_t>(st.st_dev) != acces.peripherique) {
@@ -651,6 +663,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
             auto enfant = std::make_shared<TNoeud>();
             enfant->parent = noeud;
             enfant->nom_hote = nom_vers_hote(entree.nom);
+            enfant->examinee = entree.identite;
             enfant->lien = entree.lien;
             enfants.emplace_back(static_cast<std::uint32_t>(i), std::move(enfant));
             octets += sizeof(TNoeud) + 16;
@@ -750,6 +763,7 @@ TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::st
     auto noeud = std::make_shared<TNoeud>();
     noeud->parent = parent;
     noeud->nom_hote = nom_hote;
+    noeud->examinee = identite;
     noeud->lien = lien;
     std::lock_guard verrou(etat->m);
     if (lu) {
@@ -850,6 +864,36 @@ void TLectureAvance::passe(std::uint32_t indice) {
         ++position.curseur;
     }
     planifie(etat);
+}
+
+bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente,
+                                    bool& mene) {
+    mene = false;
+    auto noms = std::make_shared<std::vector<std::string>>();
+    std::string hote;
+    {
+        std::lock_guard verrou(etat->m);
+        PNoeud n = noeud;
+        while (n && !n->racine) {
+            noms->push_back(n->nom_hote);
+            n = n->parent.lock();
+        }
+        if (!n || etat->hote_depart.empty()) {
+            return true; // no path names it: nothing more of it is given
+        }
+        hote = etat->hote_depart;
+    }
+    std::reverse(noms->begin(), noms->end());
+    auto resultat = std::make_shared<std::atomic<bool>>(false);
+    const TIdentite identite = noeud->lu.identite;
+    const bool fait = execute_en_fond(
+        [noms, hote = std::move(hote), identite, resultat] {
+            std::vector<std::string_view> vues(noms->begin(), noms->end());
+            resultat->store(chemin_mene_au_dossier(hote, vues, identite));
+        },
+        attente, true);
+    mene = fait && resultat->load();
+    return fait;
 }
 
 std::size_t TLectureAvance::en_vol() const {

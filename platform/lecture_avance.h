@@ -47,6 +47,12 @@ struct TDossierLu {
     bool racine_lecteur = false;
     // Its entries in enumeration order, "." and ".." left out.
     std::vector<TEntreeRepertoire> entrees;
+    // A sub-folder: the folder opened is the one its parent's entry
+    // examined under that name, or the volume mounted on the automount
+    // point examined (automontage.h). False: the name was replaced
+    // meanwhile (by a link elsewhere, say), or the name shown does not give
+    // the host name back.
+    bool examine = true;
     // Starting folder: its identity and its ancestors'.
     std::vector<TIdentite> ancetres;
 };
@@ -99,6 +105,12 @@ public:
     void entre(const PNoeud& noeud);
     void sort();
     void passe(std::uint32_t indice);
+
+    // Whether the path of the read folder `noeud` (the starting folder's
+    // host path, then the host name of each folder down to it) still leads
+    // to it, links followed; asked of a reader, waited for as attend()
+    // does. False when `attente` gave up; `mene` is then false.
+    bool verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente, bool& mene);
 
     // Reads in flight and read ahead now, for tests.
     std::size_t en_vol() const;

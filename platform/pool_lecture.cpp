@@ -164,9 +164,13 @@ TPoolLecture& TPoolLecture::commun() {
     return *pool;
 }
 
-void TPoolLecture::soumet(const void* proprietaire, TTache tache) {
+void TPoolLecture::soumet(const void* proprietaire, TTache tache, bool d_abord) {
     std::unique_lock verrou(etat->m);
-    etat->file.emplace_back(proprietaire, std::move(tache));
+    if (d_abord) {
+        etat->file.emplace_front(proprietaire, std::move(tache));
+    } else {
+        etat->file.emplace_back(proprietaire, std::move(tache));
+    }
     grossit(etat);
     etat->cv.notify_one();
 }
@@ -223,14 +227,18 @@ struct TAttenteFond {
 
 } // namespace
 
-bool execute_en_fond(std::function<void()> travail, const std::function<bool()>& attente) {
+bool execute_en_fond(std::function<void()> travail, const std::function<bool()>& attente,
+                     bool d_abord) {
     auto attente_fond = std::make_shared<TAttenteFond>();
-    TPoolLecture::commun().soumet(attente_fond.get(), [attente_fond, travail = std::move(travail)] {
-        travail();
-        std::lock_guard verrou(attente_fond->m);
-        attente_fond->fini = true;
-        attente_fond->cv.notify_all();
-    });
+    TPoolLecture::commun().soumet(
+        attente_fond.get(),
+        [attente_fond, travail = std::move(travail)] {
+            travail();
+            std::lock_guard verrou(attente_fond->m);
+            attente_fond->fini = true;
+            attente_fond->cv.notify_all();
+        },
+        d_abord);
     std::unique_lock verrou(attente_fond->m);
     for (;;) {
         if (attente_fond->cv.wait_for(verrou, std::chrono::milliseconds(10),

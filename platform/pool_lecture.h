@@ -19,8 +19,9 @@ public:
     static TPoolLecture& commun();
 
     // Runs `tache` on a reader. `proprietaire` tags it, so that retire() can
-    // drop what was not started yet.
-    void soumet(const void* proprietaire, TTache tache);
+    // drop what was not started yet. `d_abord`: before the tasks waiting
+    // (someone waits for it; the others are reads ahead).
+    void soumet(const void* proprietaire, TTache tache, bool d_abord = false);
     // Drops the tasks of `proprietaire` that no reader has started.
     void retire(const void* proprietaire);
 
@@ -49,4 +50,6 @@ private:
 // Runs `travail` on a reader and waits for it, running `attente` about
 // every 10 ms meanwhile; false when `attente` gave up first. `travail`
 // must own (share) everything it touches: it may end long after.
-bool execute_en_fond(std::function<void()> travail, const std::function<bool()>& attente);
+// `d_abord`: before the tasks waiting (soumet).
+bool execute_en_fond(std::function<void()> travail, const std::function<bool()>& attente,
+                     bool d_abord = false);

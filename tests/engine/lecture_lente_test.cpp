@@ -142,6 +142,36 @@ TEST_F(LectureLente, DossierQuiNeRepondPasArreteSansRienEnDonner) {
     EXPECT_TRUE(lecteurs_au_repos());
 }
 
+// Back in "a" from "x", the walk asks whether the path of "a" still leads
+// to it: a reader asks the share, never the walk's thread, which keeps
+// running the events and hears STOP while the share holds the question.
+TEST_F(LectureLente, CheminVerifieAuRetourSansRetenirLesEvenements) {
+    arbre.fichier("videos/a/x/1.mkv");
+    arbre.fichier("videos/a/z.mkv");
+    for (const auto& e : fs::recursive_directory_iterator(montage.point())) {
+        (void)e.status();
+    }
+    sorties.pendant_evenements = [&] {
+        if (sorties.memo1.size() == 1 && montage.en_attente() == 0) {
+            montage.mode("bloque /videos/a");
+        }
+    };
+    int attente = 0;
+    sorties.pendant_lecture = [&] {
+        if (montage.en_attente() >= 1 && ++attente == 20) {
+            etat.arret_demande = true;
+        }
+    };
+    moteur.SpeedButton1Click();
+    EXPECT_GE(attente, 20);
+    // Nothing of "a" after the return, its path not known to lead to it.
+    EXPECT_EQ(noms(), (std::vector<std::string>{"1.mkv"}));
+    ASSERT_EQ(sorties.messages.size(), 1u);
+    EXPECT_EQ(sorties.messages[0], "   Les 1 résultats sont copiés dans le presse-papier\n\n");
+    montage.mode("normal");
+    EXPECT_TRUE(lecteurs_au_repos());
+}
+
 TEST_F(LectureLente, VolumeEnEchecNommeDansLeMessage) {
     arbre.fichier("videos/a/1.mkv");
     arbre.fichier("videos/b/x/2.mkv");

@@ -5,6 +5,7 @@
 #include "engine/TMoteur.h"
 #include "faux.h"
 #include "limite_fichiers.h"
+#include "platform/identite.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,8 @@ TEST_F(ParcoursCopie, AuDelaDeLaBorneLesDossiersSontLusDuDisque) {
     const std::vector<std::string> depuis_le_disque = lignes();
     ASSERT_EQ(depuis_le_disque.size(), 106u);
     EXPECT_EQ(copie.dossiers(), 6u);
-    EXPECT_FALSE(copie.lecture(arbre.windows("gros")));
+    EXPECT_FALSE(
+        copie.lecture(arbre.windows("gros"), identite_repertoire(arbre.windows("gros")).value()));
     EXPECT_LE(copie.octets(), 2000u);
 
     recommence();
@@ -130,7 +132,7 @@ TEST_F(ParcoursCopie, SystemesDeFichiersDuNoyauNonEntresAvecLaCopie) {
     recommence();
     moteur._stocke_dans_memo("C:\\proc", ".*", 1, &copie);
     EXPECT_FALSE(sorties.memo1.empty());
-    EXPECT_FALSE(copie.lecture("C:\\proc").has_value());
+    EXPECT_FALSE(copie.lecture("C:\\proc", identite_repertoire("C:\\proc").value()).has_value());
 }
 
 } // namespace

@@ -201,20 +201,19 @@ TEST_F(ParcoursHostile, ChaineDeLiensPlusLongueQueCeQueSuitLeNoyau) {
 }
 
 TEST_F(ParcoursHostile, DossierOuvertEstCeluiExamine) {
-    // A host name holding a backslash is shown with U+F05C; a host name
-    // holding U+F05C itself shows the same, but opening it by that text
-    // reaches the other folder: it is listed, not entered.
+    // A host name holding a backslash is shown with U+F05C, one holding
+    // U+F05C itself with U+F05D before it: each text opens its own folder,
+    // and both are entered.
     arbre.fichier("a\\b/x.mkv");
     arbre.fichier("a\xEF\x81\x9C"
                   "b/seul.mkv");
     moteur._stocke_dans_memo(arbre.windows(), ".*", 1);
-    // The two show the same name; only the folder whose host name the
-    // shown one gives back is entered, once.
     EXPECT_EQ(noms(), (std::vector<std::string>{"a\xEF\x81\x9C"
                                                 "b",
-                                                "a\xEF\x81\x9C"
+                                                "x.mkv",
+                                                "a\xEF\x81\x9D\xEF\x81\x9C"
                                                 "b",
-                                                "x.mkv"}));
+                                                "seul.mkv"}));
 }
 
 TEST_F(ParcoursHostile, SystemesDeFichiersDuNoyauListesSansDescente) {

@@ -75,9 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
     // A host name is one name of the system, and comes back whole.
     const std::string systeme = nom_vers_systeme(texte);
     verifie(systeme.find('\\') == std::string::npos);
-    if (texte.find(barre_oblique_hote) == std::string::npos) {
-        verifie(nom_vers_hote(systeme) == texte);
-    }
+    verifie(nom_vers_hote(systeme) == texte);
 
     // The browsing controls keep a folder on the drive it names.
     const std::string normalise = normalise_repertoire(texte);

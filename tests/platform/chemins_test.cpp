@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::string F05C = "\xEF\x81\x9C";
+const std::string F05D = "\xEF\x81\x9D";
 
 struct CasVersHote {
     std::string windows;
@@ -88,6 +90,39 @@ TEST(Noms, BackslashAndItsStandIn) {
     EXPECT_EQ(nom_vers_systeme("plain \xFF name"), "plain \xFF name");
     EXPECT_EQ(nom_vers_hote("plain \xFF name"), "plain \xFF name");
     EXPECT_EQ(std::string(barre_oblique_hote), F05C);
+    EXPECT_EQ(std::string(echappement_hote), F05D);
+}
+
+// Every host name has a shown name of its own, which gives it back: a host
+// U+F05C is not shown as a host backslash is.
+TEST(Noms, CorrespondanceUneAUne) {
+    struct Cas {
+        std::string hote;
+        std::string systeme;
+    };
+    const std::vector<Cas> cas = {
+        {"a\\b", "a" + F05C + "b"},
+        {"a" + F05C + "b", "a" + F05D + F05C + "b"},
+        {"a" + F05D + "b", "a" + F05D + F05D + "b"},
+        {F05D + F05C, F05D + F05D + F05D + F05C},
+        {"\\" + F05C + "\\", F05C + F05D + F05C + F05C},
+        {F05C, F05D + F05C},
+        {"\xEF\x81", "\xEF\x81"},
+        {"\xEF\x81\x9E", "\xEF\x81\x9E"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    std::set<std::string> montres;
+    for (const Cas& c : cas) {
+        EXPECT_EQ(nom_vers_systeme(c.hote), c.systeme) << c.hote;
+        EXPECT_EQ(nom_vers_hote(c.systeme), c.hote) << c.hote;
+        EXPECT_TRUE(montres.insert(c.systeme).second) << c.hote;
+        // And inside a path, both ways.
+        EXPECT_EQ(chemin_hote("C:\\tmp\\" + c.systeme), "/tmp/" + c.hote) << c.hote;
+        EXPECT_EQ(chemin_windows("/tmp/" + c.hote), "C:\\tmp\\" + c.systeme) << c.hote;
+    }
+    // A U+F05D that no host name gives keeps its bytes on the way back.
+    EXPECT_EQ(nom_vers_hote(F05D), F05D);
+    EXPECT_EQ(nom_vers_hote("a" + F05D + "b"), "a" + F05D + "b");
 }
 
 std::vector<std::pair<char, std::string>> en_paires(const std::vector<TLecteur>& lecteurs) {

@@ -33,7 +33,7 @@ std::vector<TEntreeRepertoire> entrees_exemple() {
 
 std::vector<TEntreeRepertoire> relit(const TCopieParcours& copie, const std::string& dossier) {
     std::vector<TEntreeRepertoire> lues;
-    auto lecture = copie.lecture(dossier);
+    auto lecture = copie.lecture(dossier, {});
     if (!lecture) {
         ADD_FAILURE() << dossier << " is not kept";
         return lues;
@@ -47,7 +47,7 @@ std::vector<TEntreeRepertoire> relit(const TCopieParcours& copie, const std::str
 
 void enregistre(TCopieParcours& copie, const std::string& dossier,
                 const std::vector<TEntreeRepertoire>& entrees, bool jusquau_bout = true) {
-    TCopieParcours::TEnregistrement enregistrement(copie, dossier);
+    TCopieParcours::TEnregistrement enregistrement(copie, dossier, {});
     for (const TEntreeRepertoire& e : entrees) {
         enregistrement.ajoute(e);
     }
@@ -78,13 +78,13 @@ TEST(CopieParcours, RendLesEntreesDUnDossierDansLOrdreEtAlIdentique) {
     attend_egales(relit(copie, "C:\\tmp\\videos\\Films"), {entree("x.mkv", attr_archive, 3)});
     EXPECT_TRUE(relit(copie, "C:\\tmp\\vide").empty());
     // The key is the path text exactly as the walker names the folder.
-    EXPECT_FALSE(copie.lecture("C:\\tmp\\VIDEOS"));
-    EXPECT_FALSE(copie.lecture("C:\\tmp\\videos\\"));
-    EXPECT_FALSE(copie.lecture("C:\\tmp"));
+    EXPECT_FALSE(copie.lecture("C:\\tmp\\VIDEOS", {}));
+    EXPECT_FALSE(copie.lecture("C:\\tmp\\videos\\", {}));
+    EXPECT_FALSE(copie.lecture("C:\\tmp", {}));
     EXPECT_EQ(copie.dossiers(), 3u);
 
     // Each reading starts from the first entry.
-    auto lecture = copie.lecture("C:\\tmp\\videos\\Films");
+    auto lecture = copie.lecture("C:\\tmp\\videos\\Films", {});
     TEntreeRepertoire lue;
     ASSERT_TRUE(lecture->suivante(lue));
     EXPECT_FALSE(lecture->suivante(lue));
@@ -92,10 +92,40 @@ TEST(CopieParcours, RendLesEntreesDUnDossierDansLOrdreEtAlIdentique) {
     attend_egales(relit(copie, "C:\\tmp\\videos\\Films"), {entree("x.mkv", attr_archive, 3)});
 }
 
+// Two folders of one text (a folder replaced meanwhile) are two folders:
+// each gives its own entries, and a folder of another identity none.
+TEST(CopieParcours, CleeParLeTexteEtLIdentite) {
+    TCopieParcours copie;
+    const std::string texte = "C:\\tmp\\a\xEF\x81\x9C"
+                              "b";
+    struct Cas {
+        TIdentite identite;
+        std::string nom;
+    };
+    const std::vector<Cas> cas = {
+        {{7, 43}, "premier.mkv"}, {{7, 44}, "second.mkv"}, {{8, 43}, "troisieme.mkv"}};
+    for (const Cas& c : cas) {
+        TCopieParcours::TEnregistrement enregistrement(copie, texte, c.identite);
+        enregistrement.ajoute(entree(c.nom, attr_archive, 1));
+        enregistrement.termine();
+    }
+    EXPECT_EQ(copie.dossiers(), 3u);
+    for (const Cas& c : cas) {
+        auto lecture = copie.lecture(texte, c.identite);
+        ASSERT_TRUE(lecture) << c.nom;
+        TEntreeRepertoire lue;
+        ASSERT_TRUE(lecture->suivante(lue));
+        EXPECT_EQ(lue.nom, c.nom);
+        EXPECT_FALSE(lecture->suivante(lue));
+    }
+    EXPECT_FALSE(copie.lecture(texte, {7, 45}));
+    EXPECT_FALSE(copie.lecture(texte, {}));
+}
+
 TEST(CopieParcours, DossierPasLuJusquAuBoutNonGarde) {
     TCopieParcours copie;
     enregistre(copie, "C:\\tmp\\coupe", entrees_exemple(), false);
-    EXPECT_FALSE(copie.lecture("C:\\tmp\\coupe"));
+    EXPECT_FALSE(copie.lecture("C:\\tmp\\coupe", {}));
     EXPECT_EQ(copie.octets(), 0u);
     EXPECT_EQ(copie.dossiers(), 0u);
 }
@@ -119,7 +149,7 @@ TEST(CopieParcours, BorneRespecteeEtDossiersEnTropLusDuDisque) {
         grand.push_back(entree("fichier" + std::to_string(i) + ".mkv", attr_archive, 1));
     }
     {
-        TCopieParcours::TEnregistrement enregistrement(copie, "C:\\grand");
+        TCopieParcours::TEnregistrement enregistrement(copie, "C:\\grand", {});
         for (const TEntreeRepertoire& e : grand) {
             enregistrement.ajoute(e);
             EXPECT_LE(copie.octets(), borne);
@@ -127,14 +157,14 @@ TEST(CopieParcours, BorneRespecteeEtDossiersEnTropLusDuDisque) {
         enregistrement.termine();
     }
     enregistre(copie, "C:\\petit2", {entree("b.mkv", attr_archive, 2)});
-    EXPECT_TRUE(copie.lecture("C:\\petit1"));
-    EXPECT_FALSE(copie.lecture("C:\\grand"));
-    EXPECT_TRUE(copie.lecture("C:\\petit2"));
+    EXPECT_TRUE(copie.lecture("C:\\petit1", {}));
+    EXPECT_FALSE(copie.lecture("C:\\grand", {}));
+    EXPECT_TRUE(copie.lecture("C:\\petit2", {}));
     EXPECT_LE(copie.octets(), borne);
 
     TCopieParcours rien(0);
     enregistre(rien, "C:\\petit1", {entree("a.mkv", attr_archive, 1)});
-    EXPECT_FALSE(rien.lecture("C:\\petit1"));
+    EXPECT_FALSE(rien.lecture("C:\\petit1", {}));
     EXPECT_EQ(rien.octets(), 0u);
 }
 
@@ -142,8 +172,8 @@ TEST(CopieParcours, CeQueLaFormeCompacteNeTientPasNEstPasGarde) {
     TCopieParcours copie;
     enregistre(copie, "C:\\attributs", {entree("a", 256, 0)});
     enregistre(copie, "C:\\nom", {entree(std::string(70000, 'x'), attr_archive, 0)});
-    EXPECT_FALSE(copie.lecture("C:\\attributs"));
-    EXPECT_FALSE(copie.lecture("C:\\nom"));
+    EXPECT_FALSE(copie.lecture("C:\\attributs", {}));
+    EXPECT_FALSE(copie.lecture("C:\\nom", {}));
     EXPECT_EQ(copie.octets(), 0u);
 }
 

@@ -307,6 +307,44 @@ TEST_F(Enumeration, BackslashNameIsOneNameThatNeverEscapes) {
     EXPECT_EQ(entree_nommee(enumere(sous), "dedans").taille, 3u);
 }
 
+// Host names that a backslash and its stand-ins would show alike: each is
+// shown by a name of its own, in one order whatever the folder gives first,
+// and leads back to its own file.
+TEST_F(Enumeration, JumeauxDeLaBarreDistinctsEtOrdonnes) {
+    const std::string F05D = "\xEF\x81\x9D";
+    struct Cas {
+        std::string hote;
+        std::string montre;
+    };
+    // In the expected order.
+    const std::vector<Cas> cas = {
+        {"A\\b", "A" + F05C + "b"},
+        {"a\\b", "a" + F05C + "b"},
+        {"a" + F05C + "b", "a" + F05D + F05C + "b"},
+        {"a" + F05D + "b", "a" + F05D + F05D + "b"},
+    };
+    // Made in two orders, so that the folder's own order differs.
+    for (const bool a_rebours : {false, true}) {
+        const std::string dossier = a_rebours ? "rebours" : "endroit";
+        tmp.dossier(dossier);
+        for (std::size_t i = 0; i < cas.size(); ++i) {
+            const std::size_t k = a_rebours ? cas.size() - 1 - i : i;
+            tmp.fichier(dossier + "/" + cas[k].hote, std::string(k + 1, 'x'));
+        }
+        const auto entrees = enumere(tmp.windows(dossier));
+        std::vector<std::string> attendus = {".", ".."};
+        for (const Cas& c : cas) {
+            attendus.push_back(c.montre);
+        }
+        EXPECT_EQ(noms(entrees), attendus) << dossier;
+        for (std::size_t k = 0; k < cas.size(); ++k) {
+            EXPECT_EQ(entree_nommee(entrees, cas[k].montre).taille, k + 1) << cas[k].hote;
+            EXPECT_EQ(chemin_hote(tmp.windows(dossier) + "\\" + cas[k].montre),
+                      tmp.hote(dossier + "/" + cas[k].hote));
+        }
+    }
+}
+
 TEST_F(Enumeration, ColonAndNonUtf8NamesGoThroughByteForByte) {
     const std::vector<std::string> crees = {"x:y", "C:", "caf\xE9", "\xFF\xFE", "\xC3(", "ok"};
     for (const auto& nom : crees) {
