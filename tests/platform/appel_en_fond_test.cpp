@@ -34,6 +34,16 @@ struct TVanne {
     }
 };
 
+// A call counts as under way until its thread has let go of what it holds,
+// a moment after its answer came: the calls of the tests before must have
+// ended before a test counts its own.
+void attend_la_fin_des_appels() {
+    const auto limite = std::chrono::steady_clock::now() + 30s;
+    while (appels_en_cours() != 0 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::yield();
+    ASSERT_EQ(appels_en_cours(), 0);
+}
+
 TEST(AppelEnFond, DonneLaReponse) {
     TAppelEnFond<std::string> appel([] { return std::string("C:\\films"); });
     EXPECT_EQ(appel.resultat(), "C:\\films");
@@ -50,8 +60,9 @@ TEST(AppelEnFond, RelanceCeQueLAppelLance) {
 // The asker waits as long as it chooses, then leaves; the call ends on its
 // own later, and only then stops counting as under way.
 TEST(AppelEnFond, AbandonneSansAttendre) {
+    attend_la_fin_des_appels();
     auto vanne = std::make_shared<TVanne>();
-    const int avant = appels_en_cours();
+    const int avant = 0;
     std::optional<TAppelEnFond<int>> appel;
     appel.emplace([vanne] {
         vanne->attend();
@@ -71,7 +82,7 @@ TEST(AppelEnFond, AbandonneSansAttendre) {
 
 // With no call under way, the program ends the ordinary way.
 TEST(AppelEnFond, FinOrdinaireSansAppelEnCours) {
-    ASSERT_EQ(appels_en_cours(), 0);
+    attend_la_fin_des_appels();
     EXPECT_EQ(fin_du_programme(3), 3);
 }
 
