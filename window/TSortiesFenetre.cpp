@@ -2,11 +2,11 @@
 
 #include "memory/place_dernier_rep.h"
 #include "window/TForm1.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
-#include "window/TPanel.h"
 #include "window/boites_message.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TPanel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,13 +1,13 @@
-#include "window/TDirectoryListBox.h"
+#include "window/controles/TDirectoryListBox.h"
 
 #include "platform/chemins.h"
 #include "platform/enumeration.h"
 #include "platform/requetes.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TModeleListe.h"
-#include "window/chemins_explorateur.h"
-#include "window/lecture_dossier.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TModeleListe.h"
+#include "window/controles/chemins_explorateur.h"
+#include "window/controles/lecture_dossier.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "window/TDriveComboBox.h"
+#include "window/controles/TDriveComboBox.h"
 
 #include "platform/chemins.h"
-#include "window/TDirectoryListBox.h"
+#include "window/controles/TDirectoryListBox.h"
 
 #include <cctype>
 
