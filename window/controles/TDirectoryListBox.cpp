@@ -3,8 +3,6 @@
 #include "platform/chemins.h"
 #include "platform/enumeration.h"
 #include "platform/requetes.h"
-#include "window/controles/TDriveComboBox.h"
-#include "window/controles/TFileListBox.h"
 #include "window/controles/TModeleListe.h"
 #include "window/controles/chemins_explorateur.h"
 #include "window/controles/lecture_dossier.h"

@@ -1,7 +1,6 @@
 #include "window/controles/TDriveComboBox.h"
 
 #include "platform/chemins.h"
-#include "window/controles/TDirectoryListBox.h"
 
 #include <cctype>
 

@@ -1,7 +1,5 @@
 #include "window/controles/TFilterComboBox.h"
 
-#include "window/controles/TFileListBox.h"
-
 std::vector<std::pair<std::string, std::string>> entrees_filtre(const std::string& filtre) {
     std::vector<std::string> parties;
     std::size_t debut = 0;
