@@ -22,6 +22,7 @@
 #include "window/controles/polices.h"
 #include "window/textes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -58,7 +59,7 @@ TForm1::TForm1() : TForm1(chemin_programme()) {}
 
 TForm1::TForm1(const std::string& chemin_programme_fichier)
     : QWidget(nullptr), chemin_programme_fichier(chemin_programme_fichier), reglages(*this),
-      sorties(*this), moteur(etat, reglages, sorties),
+      sorties(*this, *this, *this), moteur(etat, reglages, sorties),
       taille_reference(largeur_fenetre, hauteur_fenetre),
       taille_ouverture(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();
@@ -154,6 +155,10 @@ void TForm1::affiche_rep_courant() {
     Label1->Caption(DirectoryListBox1->Directory());
     Label2->Caption(std::to_string(FileListBox1->nombre_elements()) +
                     " fichiers dans rep. courant");
+}
+
+void TForm1::enregistre_dernier_rep(const std::string& rep) {
+    enregistre_dans_place(place_memoire, etat.rep_programme, rep, [] { QApplication::beep(); });
 }
 
 void TForm1::DirectoryListBox1Change() {

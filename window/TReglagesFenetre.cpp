@@ -1,6 +1,5 @@
 #include "window/TReglagesFenetre.h"
 
-#include "window/TForm1.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TLabel.h"
 #include "window/controles/TRadioGroup.h"
