@@ -16,8 +16,11 @@ struct TEtatTraitement {
     // Entries of the current run left out by the size floor.
     std::int32_t nb_exclus = 0;
     // Kibibyte totals of the current run: listed, and left out by the floor.
-    std::int64_t total_liste_ko = 0;
-    std::int64_t total_exclus_ko = 0;
+    // Unsigned and saturating (ajoute_ko): a real file may be as large as
+    // 2^63 - 1 bytes, and a list of 1050 of them sums past a signed 64-bit
+    // total; 2048 such files still sum exactly.
+    std::uint64_t total_liste_ko = 0;
+    std::uint64_t total_exclus_ko = 0;
     // Asks the walk to end after the entry in hand, and the run to take no
     // further mask.
     bool arret_demande = false;
@@ -33,6 +36,11 @@ struct TEtatTraitement {
     std::map<std::string, std::string> chemins_reels_memo1;
     std::map<std::string, std::string> chemins_reels_memo2;
 };
+
+// Adds `ko` to a kibibyte total; a sum past the largest total stays there.
+inline void ajoute_ko(std::uint64_t& total, std::uint64_t ko) {
+    total = ko > UINT64_MAX - total ? UINT64_MAX : total + ko;
+}
 
 // The most lines a list holds, counted since start-up or the last reset.
 inline constexpr std::int32_t nb_fichiers_maximum = 1050;

@@ -63,7 +63,7 @@ private:
 std::string texte_taille(std::uint64_t octets);
 // A kibibyte amount divided by 1,000,000 with one decimal, halves rounded up,
 // the locale's decimal separator.
-std::string texte_go(std::int64_t ko);
+std::string texte_go(std::uint64_t ko);
 // "=LIEN_HYPERTEXTE(Bn&Cn&Dn&"\"&En&Fn)"
 std::string formule_lien(int n);
 // The summary message box of a run.

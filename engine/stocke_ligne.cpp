@@ -37,15 +37,21 @@ std::string numero_cle(std::int32_t numero) {
     return texte;
 }
 
-// Whole number with one decimal, halves rounded up.
-std::string une_decimale(std::int64_t dixiemes) {
+// Whole number with one decimal.
+std::string une_decimale(std::uint64_t dixiemes) {
     return std::to_string(dixiemes / 10) + separateur_decimal() + std::to_string(dixiemes % 10);
+}
+
+// Tenths of a million, halves rounded up, without adding to `ko`: a total
+// may reach the largest 64-bit number.
+std::uint64_t dixiemes_de_million(std::uint64_t ko) {
+    return ko / 100000 + (ko % 100000 >= 50000 ? 1 : 0);
 }
 
 } // namespace
 
-std::string texte_go(std::int64_t ko) {
-    return une_decimale((ko + 50000) / 100000);
+std::string texte_go(std::uint64_t ko) {
+    return une_decimale(dixiemes_de_million(ko));
 }
 
 std::string texte_taille(std::uint64_t octets) {
@@ -56,7 +62,7 @@ std::string texte_taille(std::uint64_t octets) {
     if (ko < 1000000) {
         return std::to_string((ko + 500) / 1000) + " Mo";
     }
-    return une_decimale(static_cast<std::int64_t>((ko + 50000) / 100000)) + " Go";
+    return une_decimale(dixiemes_de_million(ko)) + " Go";
 }
 
 void TMoteur::affiche_total() {
@@ -66,12 +72,14 @@ void TMoteur::affiche_total() {
 
 void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& entree,
                            int niveau) {
-    const auto ko = static_cast<std::int64_t>(entree.taille / 1024);
+    const std::uint64_t ko = entree.taille / 1024;
     // Computed in 64 bits: a large floor must not wrap.
     const std::int64_t plancher_ko = std::int64_t{StrToInt(reglages.Edit1())} * 1000;
-    if (reglages.taille_limite_inf() && ko <= plancher_ko) {
+    // A negative floor excludes nothing: every size is above it.
+    if (reglages.taille_limite_inf() && plancher_ko >= 0 &&
+        ko <= static_cast<std::uint64_t>(plancher_ko)) {
         ++etat.nb_exclus;
-        etat.total_exclus_ko += ko;
+        ajoute_ko(etat.total_exclus_ko, ko);
         return;
     }
     ++etat.nb_fichiers;
@@ -104,7 +112,7 @@ void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& 
     ajoute_colonne(ligne, rep);
     ajoute_colonne(ligne, nom);
     ajoute_colonne(ligne, extension);
-    etat.total_liste_ko += ko;
+    ajoute_ko(etat.total_liste_ko, ko);
     ligne += '\t';
     ligne += texte_taille(entree.taille);
     if (std::any_of(entree.nom.begin(), entree.nom.end(), separateur) ||

@@ -1,6 +1,7 @@
 #include "memory/place_dernier_rep.h"
 
 #include "memory/dernier_rep.h"
+#include "platform/chemins.h"
 #include "platform/dossiers_utilisateur.h"
 #include "platform/requetes.h"
 
@@ -30,4 +31,7 @@ void enregistre_dans_place(const TPlaceDernierRep& place, const std::string& rep
         cree_repertoire(place.dossier);
     }
     premiere_ligne_enregistre(place.dossier, suffixe_dernier_rep, ligne, bip);
+    // The drive letters of the folder stored, and of the lines the run
+    // listed, are kept with it: the next start gives each volume the same.
+    enregistre_lettres();
 }

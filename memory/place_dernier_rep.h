@@ -10,6 +10,10 @@
 #include <functional>
 #include <string>
 
+// The file beside the last-directory file that remembers the drive letters
+// of the volumes seen, joined to the same folder.
+inline constexpr const char* suffixe_lettres = "\\~korvex.lecteurs";
+
 struct TPlaceDernierRep {
     // The folder joined to the suffix "\~korvex.rep".
     std::string dossier;
@@ -27,6 +31,7 @@ TPlaceDernierRep place_dernier_rep(const std::string& rep_programme, bool progra
 TPlaceDernierRep place_dernier_rep(const std::string& rep_programme);
 
 // Stores the line in the file of that place (see premiere_ligne_enregistre),
-// making the state folder first when it is missing.
+// making the state folder first when it is missing, and the drive letters
+// given so far beside it (suffixe_lettres) when they changed.
 void enregistre_dans_place(const TPlaceDernierRep& place, const std::string& rep_programme,
                            const std::string& ligne, const std::function<void()>& bip);

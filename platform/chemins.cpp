@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::string_view prefixes_volumes[] = {"/media/", "/run/media/", "/mnt/"};
 constexpr std::string_view barre_hote = barre_oblique_hote;
 
 char majuscule(char c) {
@@ -19,35 +18,6 @@ char majuscule(char c) {
 
 bool est_lettre(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool est_octal(char c) {
-    return c >= '0' && c <= '7';
-}
-
-// The mount table writes space, TAB, newline and backslash of a mount path
-// as a backslash and three octal digits.
-std::string decode_montage(std::string_view champ) {
-    std::string resultat;
-    resultat.reserve(champ.size());
-    for (std::size_t i = 0; i < champ.size(); ++i) {
-        if (champ[i] == '\\' && i + 3 < champ.size() && est_octal(champ[i + 1]) &&
-            est_octal(champ[i + 2]) && est_octal(champ[i + 3])) {
-            const int valeur =
-                (champ[i + 1] - '0') * 64 + (champ[i + 2] - '0') * 8 + (champ[i + 3] - '0');
-            resultat += static_cast<char>(valeur & 0xFF);
-            i += 3;
-        } else {
-            resultat += champ[i];
-        }
-    }
-    return resultat;
-}
-
-bool sous_un_prefixe(const std::string& point) {
-    return std::any_of(
-        std::begin(prefixes_volumes), std::end(prefixes_volumes),
-        [&](std::string_view p) { return point.size() > p.size() && point.starts_with(p); });
 }
 
 std::string remplace(std::string_view texte, std::string_view quoi, std::string_view par) {
@@ -62,6 +32,14 @@ std::string remplace(std::string_view texte, std::string_view quoi, std::string_
     }
     resultat.append(texte.substr(debut));
     return resultat;
+}
+
+// The letters of the machine's volumes, one assignment for the program's
+// life.
+std::mutex verrou_lecteurs;
+TAttributionLecteurs& attribution_machine() {
+    static TAttributionLecteurs attribution;
+    return attribution;
 }
 
 std::mutex verrou_courants;
@@ -96,46 +74,25 @@ std::vector<std::string_view> parties_du_chemin(std::string_view texte,
 
 } // namespace
 
-std::vector<TLecteur> lecteurs_des_montages(std::string_view texte_montages) {
-    std::vector<std::string> points;
-    std::size_t debut = 0;
-    while (debut < texte_montages.size()) {
-        auto fin = texte_montages.find('\n', debut);
-        if (fin == std::string_view::npos) {
-            fin = texte_montages.size();
-        }
-        const std::string_view ligne = texte_montages.substr(debut, fin - debut);
-        debut = fin + 1;
-        // Second field: the mount point.
-        const auto apres_source = ligne.find(' ');
-        if (apres_source == std::string_view::npos) {
-            continue;
-        }
-        const auto reste = ligne.substr(apres_source + 1);
-        const std::string point = decode_montage(reste.substr(0, reste.find(' ')));
-        if (sous_un_prefixe(point)) {
-            points.push_back(point);
-        }
-    }
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-
-    std::vector<TLecteur> lecteurs{{'C', "/"}};
-    char lettre = 'D';
-    for (const auto& point : points) {
-        if (lettre > 'Z') {
-            break;
-        }
-        lecteurs.push_back({lettre++, point});
-    }
-    return lecteurs;
-}
-
 std::vector<TLecteur> liste_lecteurs() {
     std::ifstream fichier("/proc/self/mounts", std::ios::binary);
     std::ostringstream contenu;
     contenu << fichier.rdbuf();
-    return lecteurs_des_montages(contenu.str());
+    const std::lock_guard garde(verrou_lecteurs);
+    return attribution_machine().lecteurs(contenu.str());
+}
+
+void retient_lettres_dans(const std::string& fichier_windows) {
+    // Named on C:, the file is reached without a look at the drives, which
+    // would come back here.
+    const auto hote = chemin_hote(fichier_windows);
+    const std::lock_guard garde(verrou_lecteurs);
+    attribution_machine().retient_dans(hote ? chemin_windows(*hote) : std::string());
+}
+
+void enregistre_lettres() {
+    const std::lock_guard garde(verrou_lecteurs);
+    attribution_machine().enregistre();
 }
 
 std::optional<TCheminResolu> resout_parmi(const std::string& chemin_windows,

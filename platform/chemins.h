@@ -18,9 +18,18 @@ struct TLecteur {
     std::string point_montage; // host path of its root ("/" for C:)
 };
 
-// The drives of the machine: C: first, then the mounted volumes sorted by
-// mount path. Read afresh on every call.
+// The drives of the machine: C: first, then the mounted volumes in letter
+// order. The mount table is read afresh on every call: a volume keeps its
+// letter while it stays mounted, a volume mounted since takes its former
+// letter when free, else the first free one (lecteurs.h).
 std::vector<TLecteur> liste_lecteurs();
+
+// The file (Windows path text) where the letters given are remembered from
+// one start to the next; read at once. Called at start-up before the first
+// drive is listed, so that volumes seen before take their letters back.
+void retient_lettres_dans(const std::string& fichier_windows);
+// Writes the letters given so far to that file, when they changed.
+void enregistre_lettres();
 
 // Host path of a Windows path text ("C:\home\ana" -> "/home/ana"); nothing
 // when the text has no drive designator or names an unknown drive. A drive

@@ -85,21 +85,35 @@ bool ecrit_ligne_crlf(const std::string& chemin_windows, const std::string& lign
     return true;
 }
 
+int ouvre_fichier_regulier(const std::string& hote, struct stat& st) {
+    // The name is first taken without opening what it names (O_PATH opens
+    // neither a device nor a pipe, and no driver acts on it): a link to a
+    // watchdog or a serial port would act on a real open, a pipe would wait
+    // for a writer. Only a regular file is then opened, the very one
+    // examined, through the descriptor of the name.
+    const int chemin = open(hote.c_str(), O_PATH | O_CLOEXEC);
+    if (chemin < 0) {
+        return -1;
+    }
+    if (fstat(chemin, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(chemin);
+        return -1;
+    }
+    const std::string par_descripteur = "/proc/self/fd/" + std::to_string(chemin);
+    const int fd = open(par_descripteur.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    close(chemin);
+    return fd;
+}
+
 std::string lit_premiere_ligne(const std::string& chemin_windows) {
     std::string ligne;
     const auto hote = chemin_hote(chemin_windows);
     if (!hote) {
         return ligne;
     }
-    // Opening a pipe for reading would wait for a writer: nothing waits here,
-    // and what is no regular file is not read at all.
-    const int fd = open(hote->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return ligne;
-    }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    const int fd = ouvre_fichier_regulier(*hote, st);
+    if (fd < 0) {
         return ligne;
     }
     // The line ends at the first CR or byte 26 (the old end-of-text mark);

@@ -2,6 +2,7 @@
 // Plain byte I/O of one-line text files named by Windows path text.
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
 
 // Writes the bytes of `ligne` then CR LF into a new file beside the named
 // one, flushes it to the disk and renames it over the named file: a link of
@@ -20,3 +21,8 @@ inline constexpr std::size_t taille_lue_maximum = 65536;
 // empty text for anything else, and when a longer file's line does not end
 // within them.
 std::string lit_premiere_ligne(const std::string& chemin_windows);
+
+// A descriptor open for reading on the regular file named by the host path
+// (a link to one too), and its `stat` in `st`; -1 for anything else. What is
+// no regular file (a device, a pipe) is examined without being opened.
+int ouvre_fichier_regulier(const std::string& hote, struct stat& st);

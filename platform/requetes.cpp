@@ -2,9 +2,10 @@
 
 #include "platform/chemins.h"
 #include "platform/dossiers_utilisateur.h"
+#include "platform/fichiers_texte.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,43 @@ std::optional<std::string> valeur_bureau(const std::string& ligne, const std::st
     return valeur;
 }
 
+// The lines of a small settings file, LF-separated, read only when it is a
+// regular file (a link to a pipe or a device is not opened) and only its
+// first taille_reglages_maximum bytes.
+constexpr std::size_t taille_reglages_maximum = 1 << 20;
+
+std::vector<std::string> lignes_fichier(const std::string& hote) {
+    std::vector<std::string> lignes;
+    struct stat st {};
+    const int fd = ouvre_fichier_regulier(hote, st);
+    if (fd < 0) {
+        return lignes;
+    }
+    std::string contenu;
+    char tampon[4096];
+    while (contenu.size() < taille_reglages_maximum) {
+        const ssize_t lu = read(fd, tampon, sizeof tampon);
+        if (lu < 0 && errno == EINTR) {
+            continue;
+        }
+        if (lu <= 0) {
+            break;
+        }
+        contenu.append(tampon, static_cast<std::size_t>(lu));
+    }
+    close(fd);
+    std::size_t debut = 0;
+    while (debut < contenu.size()) {
+        auto fin = contenu.find('\n', debut);
+        if (fin == std::string::npos) {
+            fin = contenu.size();
+        }
+        lignes.push_back(contenu.substr(debut, fin - debut));
+        debut = fin + 1;
+    }
+    return lignes;
+}
+
 } // namespace
 
 bool repertoire_existe(const std::string& chemin_windows) {
@@ -114,13 +152,17 @@ std::string rep_bureau() {
         (config != nullptr && config[0] == '/') ? std::string(config) : home + "/.config";
 
     std::string bureau = home + "/Desktop";
-    std::ifstream fichier(dossier_config + "/user-dirs.dirs", std::ios::binary);
-    std::string ligne;
-    while (std::getline(fichier, ligne)) {
+    for (const std::string& ligne : lignes_fichier(dossier_config + "/user-dirs.dirs")) {
         // As when the file is sourced by a shell, the last line wins.
         if (auto valeur = valeur_bureau(ligne, home)) {
             bureau = std::move(*valeur);
         }
+    }
+    // A fresh account, or a desktop that makes no such folder: the home
+    // folder stands for the desktop, as the desktop-folder rules take it
+    // when no desktop folder is set.
+    if (!est_dossier_hote(bureau)) {
+        bureau = home;
     }
     if (!est_dossier_hote(bureau)) {
         return std::string();

@@ -10,6 +10,6 @@ bool fichier_existe(const std::string& chemin_windows);
 // Full path of the running program file, as Windows path text.
 std::string chemin_programme();
 // The user's desktop folder (XDG desktop directory, $HOME/Desktop when
-// nothing says otherwise) as Windows path text, or the empty text when that
-// folder does not exist.
+// nothing says otherwise) as Windows path text; the home folder when that
+// folder does not exist; the empty text when neither does.
 std::string rep_bureau();

@@ -63,6 +63,11 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
       taille_reference(largeur_fenetre, hauteur_fenetre),
       taille_ouverture(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();
+    // The drive letters are remembered beside the last-directory file: known
+    // before the drive selector lists the drives, volumes seen before take
+    // their letters back, and the folder remembered names the same volume.
+    retient_lettres_dans(place_dernier_rep(rep_du_programme(chemin_programme_fichier)).dossier +
+                         suffixe_lettres);
     substitue_polices();
     setObjectName("Form1");
     setWindowTitle("  K o r V e x 2.4");

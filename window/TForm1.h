@@ -140,6 +140,8 @@ private:
     bool fin_demandee_ = false;
     // Walks under way, nested in one another's event processing.
     int marches_en_cours = 0;
+    // A walk of the Ctrl key in the folder list is under way.
+    bool marche_ctrl_en_cours = false;
     // Enter was pressed in the mask box, which has kept the focus since:
     // only the release of such a key applies the mask. The Enter that
     // dismisses Valider's error box is released in the mask box too, and

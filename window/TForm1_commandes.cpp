@@ -77,8 +77,20 @@ void TForm1::DirectoryListBox1KeyDown(QKeyEvent* evenement) {
     // key repeats its key-down, and Ctrl is also held for shortcuts.
     if (evenement->key() != Qt::Key_Control || evenement->isAutoRepeat() || fin_demandee_)
         return;
-    marche(
-        [this] { moteur._stocke_dans_memo(DirectoryListBox1->Directory(), texte(FileEdit), 0); });
+    // The walk lets events run between its entries: a press meanwhile would
+    // start a walk inside this one, and presses enough would exhaust the
+    // stack. It is ignored; the walk under way goes on.
+    if (marche_ctrl_en_cours)
+        return;
+    marche_ctrl_en_cours = true;
+    marche([this] {
+        // Cleared however the walk ends, by an exception too.
+        struct TFinMarche {
+            bool& en_cours;
+            ~TFinMarche() { en_cours = false; }
+        } fin{marche_ctrl_en_cours};
+        moteur._stocke_dans_memo(DirectoryListBox1->Directory(), texte(FileEdit), 0);
+    });
 }
 
 void TForm1::FileEditKeyUp(QKeyEvent* evenement) {

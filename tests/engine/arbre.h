@@ -11,11 +11,12 @@
 
 class TArbre {
 public:
-    explicit TArbre(const std::string& nom) {
+    // Made in `parent`, the temporary folder unless told otherwise.
+    explicit TArbre(const std::string& nom,
+                    const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
         static int compteur = 0;
-        racine =
-            std::filesystem::temp_directory_path() /
-            ("korvex-" + nom + "-" + std::to_string(getpid()) + "-" + std::to_string(++compteur));
+        racine = parent / ("korvex-" + nom + "-" + std::to_string(getpid()) + "-" +
+                           std::to_string(++compteur));
         std::filesystem::remove_all(racine);
         std::filesystem::create_directories(racine);
     }

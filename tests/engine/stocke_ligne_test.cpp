@@ -66,6 +66,47 @@ TEST_F(StockeLigne, TexteDeTailleAuxFrontieres) {
     EXPECT_EQ(texte_go(0), "0,0");
 }
 
+// The total's text at the edges: halves rounded up, and the largest totals
+// (a list of files as large as 2^63 - 1 bytes) read as they are, never
+// negative nor wrapped.
+TEST(TexteGo, AuxFrontieres) {
+    const std::pair<std::uint64_t, std::string> cas[] = {
+        {0, "0.0"},
+        {49999, "0.0"},
+        {50000, "0.1"},
+        {149999, "0.1"},
+        {150000, "0.2"},
+        {9007199254740991ull, "9007199254.7"},
+        {9223372036854775807ull, "9223372036854.8"},
+        {9457559217478040550ull, "9457559217478.0"},
+        {18446744073709551615ull, "18446744073709.6"},
+    };
+    for (const auto& [ko, texte] : cas) {
+        EXPECT_EQ(texte_go(ko), texte) << ko;
+    }
+}
+
+// A total that would pass the largest 64-bit number stays there: the
+// caption and the message never show a wrapped sum.
+TEST_F(StockeLigne, TotauxSaturent) {
+    reglages.limite = false;
+    etat.total_liste_ko = 18446744073709551615ull - 10;
+    moteur.stocke_ligne("C:\\x", {"a.mkv", attr_archive, 9223372036854775807ull, {}}, 1);
+    EXPECT_EQ(etat.total_liste_ko, 18446744073709551615ull);
+    moteur.affiche_total();
+    EXPECT_EQ(sorties.label28, "1 fichiers  18446744073709.6 Go");
+
+    reglages.limite = true;
+    reglages.plancher = "2147483647";
+    etat.total_exclus_ko = 18446744073709551615ull - 10;
+    moteur.stocke_ligne("C:\\x", {"b.mkv", attr_archive, 1024ull * 1000000, {}}, 1);
+    EXPECT_EQ(etat.total_exclus_ko, 18446744073709551615ull);
+    EXPECT_EQ(message_resultat(etat, "2147483647"),
+              "   Les 1 résultats sont copiés dans le presse-papier\n\n"
+              "   1 fichier exclu car inférieur en taille à 2147483647 Mo     \n\n"
+              "     ce qui représente 18446744073709551 Mo");
+}
+
 // A separator of several bytes is written whole: U+066B, the Arabic decimal
 // separator of ps_AF, is the two bytes D9 AB.
 TEST(TexteTaille, SeparateurDePlusieursOctets) {
@@ -92,13 +133,13 @@ TEST_F(StockeLigne, PlancherDeTaille) {
     // "10" excludes up to 10000 KiB and lists from 10001 KiB on.
     moteur.stocke_ligne("C:\\x", {"a.mkv", attr_archive, 10241023, {}}, 1);
     EXPECT_EQ(etat.nb_exclus, 1);
-    EXPECT_EQ(etat.total_exclus_ko, 10000);
+    EXPECT_EQ(etat.total_exclus_ko, 10000u);
     EXPECT_TRUE(sorties.memo1.empty());
     EXPECT_TRUE(sorties.labels28.empty());
 
     moteur.stocke_ligne("C:\\x", {"b.mkv", attr_archive, 10241024, {}}, 1);
     EXPECT_EQ(etat.nb_fichiers, 1);
-    EXPECT_EQ(etat.total_liste_ko, 10001);
+    EXPECT_EQ(etat.total_liste_ko, 10001u);
     ASSERT_EQ(sorties.memo1.size(), 1u);
 
     // A folder is 0 KiB: excluded by any floor of 0 or more.

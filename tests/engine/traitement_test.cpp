@@ -184,7 +184,7 @@ TEST_F(Traitement, ExclusComptesRunParRun) {
         EXPECT_EQ(sorties.messages.back(), message) << rep;
     }
     EXPECT_EQ(etat.nb_exclus, 0);
-    EXPECT_EQ(etat.total_exclus_ko, 0);
+    EXPECT_EQ(etat.total_exclus_ko, 0u);
 }
 
 // The sort of a run, with lines of an earlier run still in Memo1: the key
@@ -264,7 +264,7 @@ TEST_F(Traitement, ReinitialisationAuMilieuDUnParcours) {
     EXPECT_TRUE(sorties.listbox1.empty());
     EXPECT_EQ(sorties.messages.back(), "   Les 2 résultats sont copiés dans le presse-papier\n\n");
     // The total still covers the whole run.
-    EXPECT_EQ(etat.total_liste_ko, 4 * 20480);
+    EXPECT_EQ(etat.total_liste_ko, 4u * 20480);
 }
 
 TEST_F(Traitement, TextesDeMasques) {
@@ -455,6 +455,38 @@ TEST_F(Traitement, LesNomsAvecTabulationRetourOuSautDeLigneGardentLeurLien) {
     moteur.Copierdanslepressepaier1Click();
     EXPECT_EQ(liens(sorties.presse_papiers_html.back(), "<a href=\""),
               (std::vector<std::string>{dossier + "/a%EF%BF%BDb.mkv"}));
+}
+
+// Files as large as a file can be (2^63 - 1 bytes, sparse on tmpfs, which
+// allows them): each line shows its size, and the total of the 1050 lines
+// listed, more than a signed 64-bit number of kibibytes holds, reads as it
+// is.
+TEST(TraitementTaillesExtremes, FichiersDe2Puissance63Octets) {
+    // /dev/shm is a tmpfs on every Debian machine; the root's file system
+    // may refuse such sizes.
+    TArbre arbre("tailles", "/dev/shm");
+    for (int i = 0; i < 1100; ++i) {
+        arbre.fichier("videos/" + std::to_string(10000 + i) + ".mkv", 9223372036854775807ull);
+    }
+    TEtatTraitement etat;
+    TReglagesSimples reglages;
+    TSortiesEnregistrees sorties;
+    TMoteur moteur{etat, reglages, sorties};
+    reglages.rep = arbre.windows("videos");
+    reglages.label1 = reglages.rep;
+    sorties.reglages = &reglages;
+    reglages.limite = false;
+    moteur.SpeedButton1Click();
+
+    ASSERT_EQ(sorties.memo2.size(), 1050u);
+    for (const std::string& ligne : sorties.memo2) {
+        ASSERT_NE(ligne.find("\t.mkv\t9007199254.7 Go\t"), std::string::npos) << ligne;
+    }
+    EXPECT_EQ(etat.total_liste_ko, 9457559217478040550ull);
+    EXPECT_EQ(sorties.label28, "1050 fichiers  9457559217478.0 Go");
+    for (const std::string& texte : sorties.labels28) {
+        EXPECT_EQ(texte.find('-'), std::string::npos) << texte;
+    }
 }
 
 TEST_F(Traitement, Reinitialisation) {

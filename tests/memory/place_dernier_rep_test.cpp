@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -124,6 +125,23 @@ TEST_F(PlaceSurLaMachine, PremierEnregistrementDansLeDossierDEtat) {
     enregistre_dans_place({windows("bloque/korvex"), windows("maison")}, windows("programme"),
                           "C:\\x", [&] { ++bips; });
     EXPECT_EQ(bips, 1);
+}
+
+// The drive letters given so far are stored beside ~korvex.rep, in the
+// state folder that the store makes: one "X:..." per lettered volume of
+// this machine, none at all (no file) on a machine without volumes.
+TEST_F(PlaceSurLaMachine, LettresEnregistreesAvecLeDernierRep) {
+    const TPlaceDernierRep place = {windows("etat/korvex"), windows("maison")};
+    retient_lettres_dans(place.dossier + suffixe_lettres);
+    const std::vector<TLecteur> lecteurs = liste_lecteurs();
+    enregistre_dans_place(place, windows("programme"), "C:\\films", [] {});
+    EXPECT_EQ(fs::exists(hote / "etat/korvex/~korvex.lecteurs"), lecteurs.size() > 1);
+    const std::string lettres = " " + premiere_ligne_lecture(place.dossier, suffixe_lettres);
+    for (std::size_t i = 1; i < lecteurs.size(); ++i) {
+        EXPECT_NE(lettres.find(std::string{' ', lecteurs[i].lettre, ':'}), std::string::npos)
+            << lettres;
+    }
+    retient_lettres_dans("");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/fichiers_texte.h"
 
 #include "dossier_temporaire.h"
+#include "ouverture_surveillee.h"
 #include "utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,33 @@ TEST_F(FichiersTexte, ReadOfWhatIsNoFileIsEmpty) {
     EXPECT_EQ(lit_premiere_ligne(tmp.windows("dossier")), "");
     EXPECT_EQ(lit_premiere_ligne(""), "");
     EXPECT_EQ(lit_premiere_ligne("sans lecteur"), "");
+}
+
+// ~korvex.rep that names a pipe or a device, itself or through a link: the
+// reader looks at what it is without opening it (a watchdog or a serial port
+// acts on open; a pipe would wait for a writer) and reads nothing.
+TEST_F(FichiersTexte, NoPipeNorDeviceIsOpened) {
+    struct Cas {
+        const char* nom;
+        TOuvertureSurveillee::Sorte sorte;
+        bool par_lien;
+    };
+    const Cas cas[] = {
+        {"pipe", TOuvertureSurveillee::Sorte::tube, false},
+        {"link to a pipe", TOuvertureSurveillee::Sorte::tube, true},
+        {"device", TOuvertureSurveillee::Sorte::peripherique, false},
+        {"link to a device", TOuvertureSurveillee::Sorte::peripherique, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TDossierTemporaire dossier;
+        TOuvertureSurveillee cible(dossier.hote(c.par_lien ? "cible" : "~korvex.rep"), c.sorte);
+        if (c.par_lien) {
+            ASSERT_EQ(symlink("cible", dossier.hote("~korvex.rep").c_str()), 0);
+        }
+        EXPECT_EQ(lit_premiere_ligne(dossier.windows("~korvex.rep")), "");
+        EXPECT_FALSE(cible.ouverte());
+    }
 }
 
 TEST_F(FichiersTexte, WhatIsWrittenIsReadBack) {

@@ -2,6 +2,7 @@
 #include "variable_environnement.h"
 
 #include "dossier_temporaire.h"
+#include "ouverture_surveillee.h"
 #include "platform/chemins.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,11 @@ TEST(RepBureau, FollowsTheXdgUserDirsRules) {
         Config config;
         std::optional<std::string> user_dirs; // content of user-dirs.dirs
         std::vector<std::string> dossiers;    // created under the home folder
-        std::string attendu;                  // under the home folder; "" for the empty text
+        std::string attendu;                  // under the home folder
     };
     const std::vector<Cas> cas = {
-        {"nothing at all", Config::hote, std::nullopt, {}, ""},
+        // No desktop folder: the home folder stands for it.
+        {"nothing at all", Config::hote, std::nullopt, {}, "."},
         {"Desktop by default", Config::hote, std::nullopt, {"Desktop"}, "Desktop"},
         {"named folder",
          Config::hote,
@@ -81,7 +83,7 @@ TEST(RepBureau, FollowsTheXdgUserDirsRules) {
          Config::hote,
          "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n",
          {"Desktop"},
-         ""},
+         "."},
         {"comments, other keys, blanks",
          Config::hote,
          "# XDG_DESKTOP_DIR=\"$HOME/Non\"\nXDG_DOWNLOAD_DIR=\"$HOME/Non\"\n"
@@ -143,8 +145,7 @@ TEST(RepBureau, FollowsTheXdgUserDirsRules) {
                          c.config == Config::hote ? std::optional<std::string>(maison.hote("conf"))
                          : c.config == Config::relative ? std::optional<std::string>("conf")
                                                         : std::nullopt);
-        const std::string attendu = c.attendu.empty() ? "" : maison.windows(c.attendu);
-        EXPECT_EQ(rep_bureau(), attendu) << c.nom;
+        EXPECT_EQ(rep_bureau(), maison.windows(c.attendu)) << c.nom;
     }
 }
 
@@ -157,6 +158,31 @@ TEST(RepBureau, AbsoluteValue) {
     TVariable home("HOME", maison.hote());
     TVariable config("XDG_CONFIG_HOME", maison.hote());
     EXPECT_EQ(rep_bureau(), ailleurs.windows());
+}
+
+// No desktop folder and no home folder: nothing to go to.
+TEST(RepBureau, NoHomeFolder) {
+    TDossierTemporaire parent;
+    TVariable home("HOME", parent.hote("absent"));
+    TVariable config("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(rep_bureau(), "");
+}
+
+// A user-dirs.dirs that names a pipe or a device, through a link: it is not
+// opened (a pipe without writer would wait for ever, a device may act on
+// open), and the desktop is the default one.
+TEST(RepBureau, SettingsFileThatIsNoFileIsNotOpened) {
+    for (const auto sorte :
+         {TOuvertureSurveillee::Sorte::tube, TOuvertureSurveillee::Sorte::peripherique}) {
+        TDossierTemporaire maison;
+        maison.dossier("Desktop");
+        TOuvertureSurveillee cible(maison.hote("cible"), sorte);
+        ASSERT_EQ(symlink("cible", maison.hote("user-dirs.dirs").c_str()), 0);
+        TVariable home("HOME", maison.hote());
+        TVariable config("XDG_CONFIG_HOME", maison.hote());
+        EXPECT_EQ(rep_bureau(), maison.windows("Desktop"));
+        EXPECT_FALSE(cible.ouverte());
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -301,9 +302,9 @@ private:
     std::map<std::string, std::optional<std::string>> anciens;
 };
 
-// "Bureau" opens the desktop folder, on drive C; when there is none the
-// folder list stays where it is. Label1 keeps the former folder until the
-// next refresh.
+// "Bureau" opens the desktop folder, on drive C; without a desktop folder it
+// opens the home folder; when there is no home folder either the folder list
+// stays where it is. Label1 keeps the former folder until the next refresh.
 TEST(Bureau, OuvreLeDossierDuBureau) {
     TArbre arbre;
     arbre.dossier("racine");
@@ -314,7 +315,8 @@ TEST(Bureau, OuvreLeDossierDuBureau) {
         std::string dossier;
     };
     for (const TCas& c :
-         {TCas{"avec", arbre.windows("avec/Desktop")}, TCas{"sans", arbre.windows("racine")}}) {
+         {TCas{"avec", arbre.windows("avec/Desktop")}, TCas{"sans", arbre.windows("sans")},
+          TCas{"absente", arbre.windows("racine")}}) {
         SCOPED_TRACE(c.maison);
         TEnvironnement environnement;
         environnement.fixe("HOME", arbre.hote(c.maison));
@@ -375,6 +377,40 @@ TEST(ToucheCtrl, ParcourtLeDossierCourant) {
         EXPECT_TRUE(fenetre->ListBox1->elements().empty());
         EXPECT_EQ(fenetre->Memo2->lignes(), std::vector<std::string>{ligne_dessinee});
     }
+}
+
+// Ctrl pressed again and again in the folder list while its walk runs: the
+// presses that come between two entries start no walk inside the one under
+// way (thousands of them would exhaust the stack); the walk lists the folder
+// once, and once it has ended a press walks again.
+TEST(ToucheCtrl, PressionsPendantSaMarcheIgnorees) {
+    TArbre arbre;
+    cree_fichiers(arbre, "dossier", 40, "f", ".MKV", 0);
+    TFenetreSur fenetre(arbre, "dossier");
+    fenetre->FileEdit->setText(".MKV");
+    fenetre->DirectoryListBox1->setFocus();
+
+    // At every pump of events during the walk, one more press.
+    int pressions = 0;
+    QTimer presseur;
+    presseur.setInterval(0);
+    QObject::connect(&presseur, &QTimer::timeout, [&] {
+        if (pressions >= 300 || fenetre->etat.nb_entrees == 0)
+            return;
+        ++pressions;
+        QTest::keyPress(fenetre->DirectoryListBox1, Qt::Key_Control);
+    });
+    presseur.start();
+    QTest::keyPress(fenetre->DirectoryListBox1, Qt::Key_Control);
+    presseur.stop();
+
+    EXPECT_GT(pressions, 0);
+    EXPECT_EQ(fenetre->Memo1->lignes().size(), 40u);
+    EXPECT_EQ(fenetre->etat.nb_entrees, 42);
+
+    QTest::keyPress(fenetre->DirectoryListBox1, Qt::Key_Control);
+    EXPECT_EQ(fenetre->Memo1->lignes().size(), 80u);
+    EXPECT_EQ(fenetre->etat.nb_entrees, 84);
 }
 
 // A size floor that is no integer ends the Ctrl key's walk in the error box,

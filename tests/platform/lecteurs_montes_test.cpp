@@ -1,0 +1,143 @@
+// Drive letters of real volumes: file-system images mounted (loop devices)
+// under a folder of the test's own, given to the rule as its root, so that
+// no other test sees them. Every mount is undone at the end, failed or not.
+#include "platform/lecteurs.h"
+
+#include "dossier_temporaire.h"
+#include "platform/fichiers_texte.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string table_des_montages() {
+    std::ifstream fichier("/proc/self/mounts", std::ios::binary);
+    std::ostringstream contenu;
+    contenu << fichier.rdbuf();
+    return contenu.str();
+}
+
+bool execute(const std::string& commande) {
+    return std::system((commande + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A small ext4 image of the given UUID.
+void cree_image(const std::string& image, const std::string& uuid) {
+    if (!execute("truncate -s 8M '" + image + "'") ||
+        !execute("mkfs.ext4 -q -F -U " + uuid + " '" + image + "'")) {
+        throw std::runtime_error("cannot make " + image);
+    }
+}
+
+// An image mounted on a loop device at `point` while it lives. Its device,
+// found in the mount table, gets its UUID link in `dossier_uuid`, as udev
+// makes it.
+class TMontage {
+public:
+    TMontage(const std::string& image, const std::string& point_, const std::string& uuid,
+             const std::string& dossier_uuid)
+        : point(point_) {
+        if (!execute("mkdir -p '" + point + "'") ||
+            !execute("mount -o loop '" + image + "' '" + point + "'")) {
+            throw std::runtime_error("cannot mount " + image);
+        }
+        // The table writes a space of the point as \040.
+        std::string ecrit;
+        for (char c : point) {
+            ecrit += c == ' ' ? std::string("\\040") : std::string(1, c);
+        }
+        std::istringstream lignes(table_des_montages());
+        std::string source, monte, reste;
+        while (lignes >> source >> monte && std::getline(lignes, reste)) {
+            if (monte == ecrit) {
+                device = source;
+            }
+        }
+        const std::string lien = dossier_uuid + "/" + uuid;
+        unlink(lien.c_str());
+        if (device.empty() || symlink(device.c_str(), lien.c_str()) != 0) {
+            demonte();
+            throw std::runtime_error("no device for " + point);
+        }
+    }
+    ~TMontage() { demonte(); }
+    TMontage(const TMontage&) = delete;
+    TMontage& operator=(const TMontage&) = delete;
+
+    std::string point;
+    std::string device;
+
+private:
+    void demonte() const {
+        // A mount still in use is taken off the tree all the same.
+        if (umount2(point.c_str(), 0) != 0) {
+            umount2(point.c_str(), MNT_DETACH);
+        }
+    }
+};
+
+using TPaires = std::vector<std::pair<char, std::string>>;
+
+TPaires lettres(TAttributionLecteurs& attribution) {
+    TPaires paires;
+    for (const TLecteur& l : attribution.lecteurs(table_des_montages())) {
+        paires.emplace_back(l.lettre, l.point_montage);
+    }
+    return paires;
+}
+
+// Films is catalogued as D:, a stick plugged later whose mount point sorts
+// first takes E:; Films unplugged and plugged again at another point is D:
+// again; a new start remembers both, by the UUIDs of their file systems.
+TEST(LecteursMontes, LettersOfRealVolumes) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting needs the super-user";
+    }
+    TDossierTemporaire tmp;
+    tmp.dossier("media");
+    tmp.dossier("by-uuid");
+    const std::string uuid_films = "0c1d2e3f-0000-4000-8000-000000000001";
+    const std::string uuid_cle = "0c1d2e3f-0000-4000-8000-000000000002";
+    cree_image(tmp.hote("films.img"), uuid_films);
+    cree_image(tmp.hote("cle.img"), uuid_cle);
+    const std::vector<std::string> racines = {tmp.hote("media") + "/"};
+    const std::string memoire = tmp.windows("~korvex.lecteurs");
+    const std::string films = tmp.hote("media/Films");
+    const std::string cle = tmp.hote("media/CLE");
+
+    TAttributionLecteurs attribution(racines, tmp.hote("by-uuid"));
+    attribution.retient_dans(memoire);
+    auto montage_films =
+        std::make_unique<TMontage>(tmp.hote("films.img"), films, uuid_films, tmp.hote("by-uuid"));
+    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films}}));
+
+    TMontage montage_cle(tmp.hote("cle.img"), cle, uuid_cle, tmp.hote("by-uuid"));
+    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films}, {'E', cle}}));
+
+    montage_films.reset();
+    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'E', cle}}));
+
+    const std::string films2 = tmp.hote("media/Films 2");
+    montage_films =
+        std::make_unique<TMontage>(tmp.hote("films.img"), films2, uuid_films, tmp.hote("by-uuid"));
+    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
+
+    attribution.enregistre();
+    TAttributionLecteurs apres_redemarrage(racines, tmp.hote("by-uuid"));
+    apres_redemarrage.retient_dans(memoire);
+    EXPECT_EQ(lettres(apres_redemarrage), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
+    EXPECT_EQ(lit_premiere_ligne(memoire), "D:UUID=" + uuid_films + " E:UUID=" + uuid_cle);
+}
+
+} // namespace
