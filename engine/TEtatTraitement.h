@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 struct TEtatTraitement {
     // Entries listed since start-up or the last reset; numbers the lines and
@@ -21,6 +22,10 @@ struct TEtatTraitement {
     // total; 2048 such files still sum exactly.
     std::uint64_t total_liste_ko = 0;
     std::uint64_t total_exclus_ko = 0;
+    // Folders of the current run that could not be read, or not to their
+    // end, because their volume failed (a share gone, an I/O error), as
+    // path texts, each once, in the order met.
+    std::vector<std::string> dossiers_illisibles;
     // Asks the walk to end after the entry in hand, and the run to take no
     // further mask.
     bool arret_demande = false;

@@ -13,6 +13,7 @@
 #include "engine/TSorties.h"
 #include "platform/copie_parcours.h"
 #include "platform/enumeration.h"
+#include "platform/lecture_avance.h"
 
 #include <cstdint>
 #include <string>
@@ -46,15 +47,22 @@ public:
     // The reset: empties the lists, the counters that span several runs.
     void SpeedButton_initialisationClick();
 
+    // Folders read ahead at once by a walk (0: each read when entered).
+    void fixe_lecture_avance(std::size_t dossiers) { lecture_avance = dossiers; }
+
     // Bytes that the copy of a run's folders may hold (0: every mask reads
     // the disk again).
     void fixe_borne_copie(std::size_t octets) { borne_copie = octets; }
 
 private:
+    // A folder whose volume failed, met by a walk.
+    void note_illisible(const std::string& texte);
+
     TEtatTraitement& etat;
     TReglages& reglages;
     TSorties& sorties;
     std::size_t borne_copie = TCopieParcours::borne_par_defaut;
+    std::size_t lecture_avance = TLectureAvance::fenetre_par_defaut;
 };
 
 // Pieces of the texts, exposed so that each rule can be checked on its own.

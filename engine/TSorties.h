@@ -55,4 +55,7 @@ public:
     virtual void pause(int millisecondes) = 0;
     // Lets every pending event of the window run.
     virtual void traite_evenements() = 0;
+    // The same, while the run waits for the disk (a folder being read, about
+    // every 10 ms): the window lets its events run alike.
+    virtual void traite_evenements_pendant_lecture() { traite_evenements(); }
 };

@@ -3,6 +3,8 @@
 #include "engine/fichier_retenu.h"
 #include "platform/descente.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 // The walk keeps one path text, lengthened on the way down and cut back on
@@ -20,7 +22,17 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
     if (!dossier.empty() && dossier.back() == '\\') {
         dossier.pop_back();
     }
-    TDescente descente(dossier, copie);
+    TRappelsDescente rappels;
+    // While a folder is read, the window's events run, and a stop ends the
+    // wait: nothing is given of a folder that was not read.
+    rappels.attente = [this] {
+        sorties.traite_evenements_pendant_lecture();
+        return !etat.arret_demande;
+    };
+    rappels.echec_volume = [this](const std::string& texte) { note_illisible(texte); };
+    // Nothing is read ahead for a walk that enters no sub-folder.
+    rappels.lecture_avance = reglages.sous_rep_recursif() > 0 ? lecture_avance : 0;
+    TDescente descente(dossier, copie, std::move(rappels));
     // Length of `dossier` in each folder above the current one.
     std::vector<std::size_t> longueurs;
     TEntreeRepertoire entree;
@@ -67,5 +79,14 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
         if (etat.nb_entrees % 20 == 0) {
             sorties.Label13(std::to_string(etat.nb_entrees));
         }
+    }
+}
+
+// Each folder once per run, in the order met: a later mask that meets it
+// again counts nothing more.
+void TMoteur::note_illisible(const std::string& texte) {
+    auto& illisibles = etat.dossiers_illisibles;
+    if (std::find(illisibles.begin(), illisibles.end(), texte) == illisibles.end()) {
+        illisibles.push_back(texte);
     }
 }

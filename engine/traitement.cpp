@@ -5,9 +5,12 @@
 #include "engine/presse_papier.h"
 #include "platform/comparaison.h"
 #include "platform/identite.h"
+#include "platform/pool_lecture.h"
 #include "platform/texte.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 std::string formule_lien(int n) {
@@ -24,6 +27,18 @@ std::string message_resultat(const TEtatTraitement& etat, const std::string& edi
                  " car inférieur" + s + " en taille à " + edit1 + " Mo     \n\n" +
                  "     ce qui représente " + std::to_string(etat.total_exclus_ko / 1000) + " Mo";
     }
+    // A run that could not read every folder is no plain success: the
+    // count and the first folder, in the same style.
+    const std::size_t illisibles = etat.dossiers_illisibles.size();
+    if (illisibles >= 1) {
+        if (etat.nb_exclus >= 1) {
+            texte += "\n\n";
+        }
+        texte += "   " + std::to_string(illisibles) +
+                 (illisibles >= 2 ? " dossiers n'ont pas pu être lus, le premier : "
+                                  : " dossier n'a pas pu être lu : ") +
+                 etat.dossiers_illisibles.front();
+    }
     return texte;
 }
 
@@ -35,16 +50,36 @@ namespace {
 // folders here, a volume's folder seen through its own drive and through C:
 // is one. Otherwise the texts are compared whatever the case of their
 // letters.
-bool deja_traite(const std::vector<std::string>& traites, const std::string& rep) {
-    const std::optional<TIdentite> identite = identite_repertoire(rep);
-    return std::any_of(traites.begin(), traites.end(), [&](const std::string& traite) {
-        if (identite) {
-            if (const std::optional<TIdentite> autre = identite_repertoire(traite)) {
-                return *autre == *identite;
+//
+// The identities are read by a reader, the window's events running
+// meanwhile: a folder on a share that does not answer holds nothing. A stop
+// asked meanwhile leaves the comparison to the texts.
+bool deja_traite(const std::vector<std::string>& traites, const std::string& rep,
+                 const std::function<bool()>& attente) {
+    auto identites = std::make_shared<std::vector<std::optional<TIdentite>>>();
+    std::vector<std::string> chemins = traites;
+    chemins.push_back(rep);
+    const bool lues = execute_en_fond(
+        [identites, chemins] {
+            std::vector<std::optional<TIdentite>> lues;
+            for (const std::string& chemin : chemins) {
+                lues.push_back(identite_repertoire(chemin));
             }
+            *identites = std::move(lues);
+        },
+        attente);
+    for (std::size_t i = 0; i < traites.size(); ++i) {
+        if (lues && identites->back() && (*identites)[i]) {
+            if (*(*identites)[i] == *identites->back()) {
+                return true;
+            }
+            continue;
         }
-        return egal_sans_casse(traite, rep);
-    });
+        if (egal_sans_casse(traites[i], rep)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // "*.mkv" -> ".MKV", "*.*" -> ".*"; a single character stays as it is.
@@ -66,7 +101,11 @@ void TMoteur::SpeedButton1Click() {
     // caption may still show the folder before a change of drive or "Bureau".
     sorties.affiche_rep_courant();
     const std::string rep = reglages.Label1();
-    if (deja_traite(sorties.ListBox1_elements(), rep)) {
+    const auto attente = [this] {
+        sorties.traite_evenements_pendant_lecture();
+        return !etat.arret_demande;
+    };
+    if (deja_traite(sorties.ListBox1_elements(), rep, attente)) {
         sorties.message("le répertoire " + rep + "  a déjà été traité  ");
         return;
     }
@@ -77,6 +116,7 @@ void TMoteur::SpeedButton1Click() {
     etat.nb_exclus = 0;
     etat.total_liste_ko = 0;
     etat.total_exclus_ko = 0;
+    etat.dossiers_illisibles.clear();
 
     const std::string masques = reglages.FileEdit();
     sorties.Label7(masques);
@@ -91,7 +131,9 @@ void TMoteur::SpeedButton1Click() {
             const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
             sorties.Label7("*" + masque);
             // Read afresh: the user may move to another folder during a walk.
-            _stocke_dans_memo(reglages.rep_courant(), masque, 1, copie_utile);
+            // The first mask walks the folder checked and recorded, even when
+            // the events that ran while its identity was read moved the list.
+            _stocke_dans_memo(i == 1 ? rep : reglages.rep_courant(), masque, 1, copie_utile);
             sorties.traite_evenements();
             if (etat.arret_demande) {
                 break;

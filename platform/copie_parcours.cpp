@@ -19,6 +19,13 @@ std::size_t cout_entree(const TEntreeRepertoire& entree) {
 
 } // namespace
 
+std::uint32_t TCopieParcours::TLecture::enfant() const {
+    const auto& enfants = dossier->enfants;
+    return enfant_suivant < enfants.size() && enfants[enfant_suivant].first + 1 == suivant
+               ? enfants[enfant_suivant].second
+               : aucun;
+}
+
 bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree) {
     if (suivant >= dossier->nombre) {
         return false;
@@ -29,6 +36,11 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree) {
         debut_identites + std::size_t{dossier->nb_identites} * sizeof(TIdentite);
     TEntreeCopie lue;
     std::memcpy(&lue, octets + std::size_t{suivant} * sizeof(TEntreeCopie), sizeof lue);
+    // The sub-folders of the entries passed are behind.
+    while (enfant_suivant < dossier->enfants.size() &&
+           dossier->enfants[enfant_suivant].first < suivant) {
+        ++enfant_suivant;
+    }
     ++suivant;
     entree.nom.assign(reinterpret_cast<const char*>(octets + debut_noms + lue.debut_nom),
                       lue.longueur_nom);
@@ -46,8 +58,13 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree) {
 }
 
 TCopieParcours::TEnregistrement::TEnregistrement(TCopieParcours& copie_,
-                                                 const std::string& dossier_)
+                                                 const std::string& dossier_,
+                                                 TEnregistrement* parent_)
     : copie(&copie_), dossier(dossier_) {
+    if (parent_ != nullptr && parent_->copie != nullptr && !parent_->entrees.empty()) {
+        parent = parent_;
+        indice_dans_parent = static_cast<std::uint32_t>(parent_->entrees.size() - 1);
+    }
     if (!copie->reserve(frais_par_dossier + dossier.size())) {
         copie = nullptr;
         return;
@@ -68,6 +85,21 @@ void TCopieParcours::TEnregistrement::abandonne() {
     std::vector<TEntreeCopie>().swap(entrees);
     std::vector<TIdentite>().swap(identites);
     std::string().swap(noms);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(enfants);
+    parent = nullptr;
+}
+
+void TCopieParcours::TEnregistrement::lie(std::uint32_t numero) {
+    if (copie == nullptr || entrees.empty()) {
+        return;
+    }
+    const std::size_t cout = sizeof(std::pair<std::uint32_t, std::uint32_t>);
+    if (!copie->reserve(cout)) {
+        abandonne();
+        return;
+    }
+    compte += cout;
+    enfants.emplace_back(static_cast<std::uint32_t>(entrees.size() - 1), numero);
 }
 
 void TCopieParcours::TEnregistrement::ajoute(const TEntreeRepertoire& entree) {
@@ -122,10 +154,22 @@ void TCopieParcours::TEnregistrement::termine() {
     if (!noms.empty()) {
         std::memcpy(bloc + taille_entrees + taille_identites, noms.data(), noms.size());
     }
+    garde.enfants = std::move(enfants);
+    garde.numero = static_cast<std::uint32_t>(copie->par_numero.size());
     // A folder already kept stays as it was; what this one counted is
     // given back.
-    if (copie->index.try_emplace(std::move(dossier), std::move(garde)).second) {
+    const auto [place, nouveau] = copie->index.try_emplace(std::move(dossier), std::move(garde));
+    if (nouveau) {
         compte = 0;
+        copie->par_numero.push_back(&place->second);
+        // The folder it was entered from goes down to it without its text.
+        if (parent != nullptr && parent->copie != nullptr) {
+            const std::size_t cout = sizeof(std::pair<std::uint32_t, std::uint32_t>);
+            if (parent->copie->reserve(cout)) {
+                parent->compte += cout;
+                parent->enfants.emplace_back(indice_dans_parent, place->second.numero);
+            }
+        }
     }
     abandonne();
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TCopieParcours {
@@ -43,18 +44,30 @@ public:
         std::unique_ptr<std::uint64_t[]> bloc;
         std::uint32_t nombre = 0;
         std::uint32_t nb_identites = 0;
+        // Its sub-folders kept too: entry index, number of the kept folder;
+        // in entry order. A later walk goes down from a kept folder to a
+        // kept sub-folder without looking its path text up.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> enfants;
+        std::uint32_t numero = 0;
     };
+    static constexpr std::uint32_t aucun = 0xFFFFFFFF;
 
     // Reads a kept folder's entries, in order.
     class TLecture {
     public:
         explicit TLecture(const TDossierCopie& dossier) : dossier(&dossier) {}
         bool suivante(TEntreeRepertoire& entree);
+        // The number of the kept folder that the entry just given leads to,
+        // or `aucun`.
+        std::uint32_t enfant() const;
+        // The number of this kept folder.
+        std::uint32_t numero() const { return dossier->numero; }
 
     private:
         const TDossierCopie* dossier;
         std::uint32_t suivant = 0;
         std::uint32_t identite_suivante = 0;
+        std::uint32_t enfant_suivant = 0;
     };
 
     // Records a folder as the disk gives it. Kept in the copy by `termine`,
@@ -62,12 +75,17 @@ public:
     // bound leaves no room for it.
     class TEnregistrement {
     public:
-        TEnregistrement(TCopieParcours& copie, const std::string& dossier);
+        // `parent`: the recording of the folder it was entered from, whose
+        // last entry added is this folder; or null.
+        TEnregistrement(TCopieParcours& copie, const std::string& dossier,
+                        TEnregistrement* parent = nullptr);
         ~TEnregistrement();
         TEnregistrement(const TEnregistrement&) = delete;
         TEnregistrement& operator=(const TEnregistrement&) = delete;
 
         void ajoute(const TEntreeRepertoire& entree);
+        // The last entry added leads to the kept folder `numero`.
+        void lie(std::uint32_t numero);
         // The enumeration gave its last entry: the folder is kept.
         void termine();
 
@@ -79,6 +97,9 @@ public:
         std::vector<TEntreeCopie> entrees;
         std::vector<TIdentite> identites;
         std::string noms;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> enfants;
+        TEnregistrement* parent = nullptr;
+        std::uint32_t indice_dans_parent = 0;
         std::size_t compte = 0; // bytes counted against the bound so far
     };
 
@@ -88,6 +109,8 @@ public:
 
     // The kept entries of the folder, if it was kept.
     std::optional<TLecture> lecture(const std::string& dossier) const;
+    // The kept folder number `numero` (TLecture::enfant).
+    TLecture lecture(std::uint32_t numero) const { return TLecture(*par_numero[numero]); }
 
     // Bytes held now, folders being recorded included.
     std::size_t octets() const { return occupes; }
@@ -99,4 +122,6 @@ private:
     std::size_t borne;
     std::size_t occupes = 0;
     std::unordered_map<std::string, TDossierCopie> index;
+    // The kept folders by number (nodes of `index`, which do not move).
+    std::vector<const TDossierCopie*> par_numero;
 };

@@ -8,24 +8,37 @@
 // work), never a file system that holds no user files (proc, sysfs, ...).
 // A folder reached by its own path is always walked.
 //
-// It holds what a walk needs at any depth without running out of the
-// program's own resources: a folder's names, the names on the way down and
-// one open descriptor for each of the first levels; deeper folders give
-// their descriptor back while their sub-folders are walked and open again
-// afterwards.
+// It never reads the disk itself: the readers (lecture_avance.h) open and
+// read every folder, ahead of the walk, and the walk takes the folders in
+// its own order. When a folder is not read yet, the walk waits for it and
+// lets `attente` run about every 10 ms meanwhile (the window's events); when
+// `attente` gives up, the folder is not entered and nothing of it is given.
 //
 // Given the copy of a processing run, it takes a folder's entries from the
 // copy when the copy holds the folder, and records into it the folders it
 // reads from the disk; every rule above applies alike to both.
 #include "platform/copie_parcours.h"
 #include "platform/enumeration.h"
+#include "platform/lecture_avance.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct TRappelsDescente {
+    // Runs while the walk waits for a folder; false: stop waiting.
+    std::function<bool()> attente;
+    // A folder that could not be read, or not to its end, because its
+    // volume failed (lecture_avance.h, echec_de_volume); its path text.
+    std::function<void(const std::string&)> echec_volume;
+    // Folders read ahead at once; 0: each folder is read when entered.
+    std::size_t lecture_avance = TLectureAvance::fenetre_par_defaut;
+};
 
 class TDescente {
 public:
@@ -34,7 +47,8 @@ public:
     // opened. `copie`: the run's copy, or null for the disk alone; a folder
     // is found in it by its path text, `dossier` followed by a backslash and
     // the name of each folder entered.
-    explicit TDescente(const std::string& dossier, TCopieParcours* copie = nullptr);
+    explicit TDescente(const std::string& dossier, TCopieParcours* copie = nullptr,
+                       TRappelsDescente rappels = {});
     ~TDescente();
     TDescente(const TDescente&) = delete;
     TDescente& operator=(const TDescente&) = delete;
@@ -52,11 +66,17 @@ public:
     struct TNiveau;
 
 private:
-    bool rend_descripteurs(std::size_t epargne);
-    void reprend_descripteur(std::size_t indice, int fd_enfant);
-    int ouvre_par_les_noms(std::size_t indice, const std::string* nom_en_plus, int drapeaux);
-    int ouvre_en_rendant(int depuis, const char* nom, int drapeaux, std::size_t epargne);
+    bool demarre();
+    // The identity checks of a descent, before and after the sub-folder is
+    // read.
+    bool descente_permise(const TEntreeRepertoire& entree, bool& sous_lien);
+    bool dossier_attendu(const TEntreeRepertoire& entree, const TDossierLu& lu) const;
+    void signale(const TDossierLu& lu, const std::string& texte_dossier);
+    // The node of level `indice`, whose path text is `longueur` long.
+    const TLectureAvance::PNoeud& noeud_de(std::size_t indice, std::size_t longueur);
 
+    TRappelsDescente rappels;
+    TLectureAvance lecture;
     std::vector<TNiveau> niveaux;
     // Identities on the way down: the ancestors of the starting folder, then
     // the folder of each level.
@@ -67,9 +87,11 @@ private:
     // entries are given, none of its sub-folders is entered.
     bool sans_descente = false;
     TCopieParcours* copie;
-    // Path text of the folder being walked, the key of the copy.
+    // The copy held folders when the walk began: only then can a folder
+    // read from the disk have a sub-folder in it.
+    bool copie_garnie = false;
+    // Path text of the folder being walked.
     std::string texte;
-    // Host path of the starting folder, from which a folder without a
-    // descriptor above it opens again.
-    std::string hote_depart;
+    TLectureAvance::PNoeud depart;
+    bool demarree = false;
 };

@@ -98,8 +98,6 @@ TEnumeration::TDonnees::~TDonnees() {
     }
 }
 
-namespace {
-
 // Reads the names of the folder open at `fd`, which it takes over, in the
 // order of the names as the system shows them. Only the names (and the type
 // the folder gives for each) are read now; each entry is examined when it is
@@ -107,10 +105,11 @@ namespace {
 // alone. The names are read straight from the kernel into a buffer of this
 // call: no directory stream stays allocated while a deep walk holds the
 // folder open.
-void lit_noms(TEnumeration::TDonnees& d, int fd) {
+int lit_noms(TEnumeration::TDonnees& d, int fd) {
     d.fd = fd;
+    int erreur = 0;
     if (fd < 0) {
-        return;
+        return erreur;
     }
     alignas(dirent64) char tampon[32768];
     for (;;) {
@@ -118,8 +117,11 @@ void lit_noms(TEnumeration::TDonnees& d, int fd) {
         if (lu < 0 && errno == EINTR) {
             continue;
         }
+        if (lu < 0) {
+            erreur = errno; // the names read so far stay
+        }
         if (lu <= 0) {
-            break; // the end, or a read error: the names read so far stay
+            break;
         }
         for (ssize_t position = 0; position < lu;) {
             const auto* e = reinterpret_cast<const dirent64*>(tampon + position);
@@ -136,9 +138,53 @@ void lit_noms(TEnumeration::TDonnees& d, int fd) {
     const char* base = d.noms.data();
     std::sort(d.debuts.begin(), d.debuts.end(),
               [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
+    return erreur;
 }
 
-} // namespace
+int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+    const auto type = static_cast<unsigned char>(nom[-1]);
+    struct stat st {};
+    // Links are followed: a link stands for what it leads to.
+    if (fstatat(fd, nom, &st, 0) != 0) {
+        const int raison = errno;
+        // An entry gone since the names were read (deleted, renamed) is
+        // not given; a link that leads nowhere, or an entry that cannot
+        // be examined (no permission, link loop), is an empty file.
+        if ((raison == ENOENT || raison == ENOTDIR) &&
+            fstatat(fd, nom, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+            (errno == ENOENT || errno == ENOTDIR)) {
+            return 0;
+        }
+        erreur = raison;
+        remplit_nom(entree.nom, nom);
+        entree.attributs = attr_archive | bit_cache(nom);
+        entree.taille = 0;
+        entree.identite = TIdentite{};
+        entree.lien = false;
+        return 1;
+    }
+    remplit_nom(entree.nom, nom);
+    entree.taille = 0;
+    entree.identite = TIdentite{};
+    entree.lien = false;
+    if (S_ISDIR(st.st_mode)) {
+        entree.attributs = attr_repertoire | bit_cache(nom);
+        entree.identite = identite_de(st);
+        if (type == DT_LNK) {
+            entree.lien = true;
+        } else if (type == DT_UNKNOWN) {
+            // Some file systems do not say what an entry is: ask.
+            struct stat lst {};
+            entree.lien = fstatat(fd, nom, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
+        }
+    } else {
+        entree.attributs = attr_archive | bit_cache(nom);
+        if (S_ISREG(st.st_mode)) {
+            entree.taille = static_cast<std::uint64_t>(st.st_size);
+        }
+    }
+    return 1;
+}
 
 TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_unique<TDonnees>()) {
     const auto resolu = resout_chemin(dossier);
@@ -176,49 +222,12 @@ bool TEnumeration::suivante(TEntreeRepertoire& entree) {
         entree.lien = false;
         return true;
     }
-    struct stat st {};
     while (d.suivant < d.debuts.size()) {
         const char* nom = d.noms.data() + d.debuts[d.suivant++];
-        const auto type = static_cast<unsigned char>(nom[-1]);
-        // Links are followed: a link stands for what it leads to.
-        if (fstatat(d.fd, nom, &st, 0) != 0) {
-            // An entry gone since the names were read (deleted, renamed) is
-            // not given; a link that leads nowhere, or an entry that cannot
-            // be examined (no permission, link loop), is an empty file.
-            if ((errno == ENOENT || errno == ENOTDIR) &&
-                fstatat(d.fd, nom, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-                (errno == ENOENT || errno == ENOTDIR)) {
-                continue;
-            }
-            remplit_nom(entree.nom, nom);
-            entree.attributs = attr_archive | bit_cache(nom);
-            entree.taille = 0;
-            entree.identite = TIdentite{};
-            entree.lien = false;
+        int erreur = 0;
+        if (examine_entree(d.fd, nom, entree, erreur) != 0) {
             return true;
         }
-        remplit_nom(entree.nom, nom);
-        entree.taille = 0;
-        entree.identite = TIdentite{};
-        entree.lien = false;
-        if (S_ISDIR(st.st_mode)) {
-            entree.attributs = attr_repertoire | bit_cache(nom);
-            entree.identite = identite_de(st);
-            if (type == DT_LNK) {
-                entree.lien = true;
-            } else if (type == DT_UNKNOWN) {
-                // Some file systems do not say what an entry is: ask.
-                struct stat lst {};
-                entree.lien =
-                    fstatat(d.fd, nom, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
-            }
-        } else {
-            entree.attributs = attr_archive | bit_cache(nom);
-            if (S_ISREG(st.st_mode)) {
-                entree.taille = static_cast<std::uint64_t>(st.st_size);
-            }
-        }
-        return true;
     }
     return false;
 }

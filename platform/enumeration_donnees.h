@@ -31,3 +31,15 @@ struct TEnumeration::TDonnees {
         points_restants = 0;
     }
 };
+
+// Reads the names of the folder open at `fd` into `d`, which takes the
+// descriptor over, sorted in the order of the names as the system shows
+// them. The errno of a read error midway (the names read before it stay),
+// else 0.
+int lit_noms(TEnumeration::TDonnees& d, int fd);
+
+// Examines the name `nom` of the folder open at `fd` (the type byte the
+// folder gave precedes it) into `entree`: 1 when it is given, 0 when it is
+// gone. `erreur` receives the errno of an examination that failed (the
+// entry is then an empty file).
+int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur);

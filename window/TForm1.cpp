@@ -17,6 +17,7 @@
 #include "window/controles/TMemo.h"
 #include "window/controles/TPanel.h"
 #include "window/controles/TRadioGroup.h"
+#include "window/controles/attente_disque.h"
 #include "window/controles/chemins_explorateur.h"
 #include "window/controles/lecture_dossier.h"
 #include "window/controles/polices.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 // The resources of a static library must be registered by hand, from the
@@ -44,6 +46,11 @@ static void enregistre_ressources() {
 }
 
 namespace {
+
+// How long start-up waits for the remembered folder before it opens as
+// when that folder is missing, and for the folder of the process.
+constexpr std::chrono::milliseconds limite_dossier_memorise{2000};
+constexpr std::chrono::milliseconds limite_depart{2000};
 
 // The folder the process was started in, where the browsing controls stand
 // before start-up points them elsewhere.
@@ -79,41 +86,60 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
     resize(largeur_fenetre, hauteur_fenetre);
     move(gauche_fenetre, haut_fenetre);
 
+    // A volume that keeps start-up waiting does not keep the window off the
+    // screen: it shows, in its place, and answers meanwhile.
+    contexte_attente.montre_fenetre = [this] {
+        place_sur_ecran();
+        colore();
+        show();
+    };
+    suivi_enregistrements.setInterval(10);
+    connect(&suivi_enregistrements, &QTimer::timeout, this, [this] { suit_enregistrements(); });
+
     cree_controles();
     // Start-up points both lists at a folder and reads it again several
     // times over: each folder is read once, all of them getting that one
     // reading.
     TLectureUnique une_lecture;
     std::string depart = repertoire_du_processus();
-    DirectoryListBox1->fixe_repertoire(depart);
-    FileListBox1->fixe_repertoire(DirectoryListBox1->Directory());
+    // A folder of the process that does not answer leaves the lists empty.
+    if (lit_dossier(depart, limite_depart)) {
+        DirectoryListBox1->fixe_repertoire(depart);
+        FileListBox1->fixe_repertoire(DirectoryListBox1->Directory());
+    }
     lie_evenements();
 
     FormCreate();
+    contexte_attente.montre_fenetre = nullptr;
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
     etat.rep_programme = rep_du_programme(chemin_programme_fichier);
-    place_memoire = place_dernier_rep(etat.rep_programme);
-    etat.dernier_rep = premiere_ligne_lecture(place_memoire.dossier, suffixe_dernier_rep);
+    struct TMemoire {
+        TPlaceDernierRep place;
+        std::string dernier_rep;
+    };
+    const std::optional<TMemoire> memoire = demande_en_fond<TMemoire>(
+        [rep_programme = etat.rep_programme] {
+            TMemoire m;
+            m.place = place_dernier_rep(rep_programme);
+            m.dernier_rep = premiere_ligne_lecture(m.place.dossier, suffixe_dernier_rep);
+            return m;
+        },
+        false);
+    // Only a quit asked meanwhile leaves it unanswered: the designed place.
+    place_memoire =
+        memoire ? memoire->place : TPlaceDernierRep{etat.rep_programme, etat.rep_programme};
+    etat.dernier_rep = memoire ? memoire->dernier_rep : std::string();
     InitialiserExplorateur();
     Button1->setDefault(true);
     etat.nb_fichiers = 0;
     Memo1->setFont(police_courier(11));
     Memo1->vide();
     DirectoryListBox1MouseMove();
-    // Screens and windows are measured in the window's own pixels, which
-    // a scaled display makes larger than the screen's.
-    if (QScreen* ecran = QGuiApplication::primaryScreen(); ecran != nullptr) {
-        const QRect place =
-            place_fenetre(ecran->geometry(), ecran->availableGeometry(),
-                          {largeur_fenetre, hauteur_fenetre}, {gauche_fenetre, haut_fenetre});
-        taille_ouverture = place.size();
-        resize(taille_ouverture);
-        move(place.topLeft());
-    }
+    place_sur_ecran();
     ListBox1->vide();
     etat.arret_demande = false;
     Memo3->setGeometry(Label28->x(), Memo1->y() + 10, 402, 475);
@@ -126,30 +152,68 @@ void TForm1::FormCreate() {
         UTIL::remplace_car('|', '#', texte);
         exemple->Caption(texte);
     }
-    QPalette couleurs = palette();
-    couleurs.setColor(QPalette::Window, QColor(214, 214, 214));
-    setPalette(couleurs);
+    colore();
     etat.nb_exclus = 0;
     // The first control in Tab order takes the focus when the window opens.
     DirectoryListBox1->setFocus();
 }
 
+void TForm1::place_sur_ecran() {
+    // Screens and windows are measured in the window's own pixels, which
+    // a scaled display makes larger than the screen's.
+    if (QScreen* ecran = QGuiApplication::primaryScreen(); ecran != nullptr) {
+        const QRect place =
+            place_fenetre(ecran->geometry(), ecran->availableGeometry(),
+                          {largeur_fenetre, hauteur_fenetre}, {gauche_fenetre, haut_fenetre});
+        taille_ouverture = place.size();
+        resize(taille_ouverture);
+        move(place.topLeft());
+    }
+}
+
+void TForm1::colore() {
+    QPalette couleurs = palette();
+    couleurs.setColor(QPalette::Window, QColor(214, 214, 214));
+    setPalette(couleurs);
+}
+
 void TForm1::InitialiserExplorateur() {
-    std::string depart = etat.dernier_rep;
-    if (!repertoire_existe(depart)) {
-        // The program folder, or the home folder for an installed program.
-        depart = place_memoire.repli;
-        etat.dernier_rep = place_memoire.repli;
+    {
+        // The steps up to the file list's reading are one move of the
+        // browser: should the user move it while a folder has not answered,
+        // the user's move stands and start-up goes on from the filter list.
+        TRequeteNavigation requete;
+        std::string depart = etat.dernier_rep;
+        // A remembered folder that has not answered in time counts as
+        // missing; its answer, whenever it comes, changes nothing.
+        std::optional<TLecture> lu;
+        if (!depart.empty())
+            lu = lit_dossier(depart, limite_dossier_memorise);
+        if (fin_demandee_)
+            return;
+        if (!requete.perimee() && !(lu && lu->existe)) {
+            // The program folder, or the home folder for an installed program.
+            depart = place_memoire.repli;
+            etat.dernier_rep = place_memoire.repli;
+            lu = depart.empty() ? std::optional<TLecture>(TLecture{}) : lit_dossier(depart);
+            if (fin_demandee_)
+                return;
+        }
+        if (!requete.perimee()) {
+            if (!(lu && lu->existe)) {
+                affiche_message(
+                    this, QString::fromUtf8("Le répertoire spécifié n'existe pas : " + depart));
+                return;
+            }
+            DriveComboBox1->fixe_lecteur(depart[0]);
+            DirectoryListBox1->fixe_repertoire(depart);
+            FileListBox1->fixe_repertoire(normalise_repertoire(depart));
+            DirectoryListBox1->relit();
+            FileListBox1->relit();
+        }
     }
-    if (!repertoire_existe(depart)) {
-        affiche_message(this, QString::fromUtf8("Le répertoire spécifié n'existe pas : " + depart));
+    if (fin_demandee_)
         return;
-    }
-    DriveComboBox1->fixe_lecteur(depart[0]);
-    DirectoryListBox1->fixe_repertoire(depart);
-    FileListBox1->fixe_repertoire(normalise_repertoire(depart));
-    DirectoryListBox1->relit();
-    FileListBox1->relit();
     FilterComboBox1->fixe_filtre(filtre_demarrage);
     FilterComboBox1->fixe_index(0);
     FileListBox1->fixe_zone_nom(FileEdit);
@@ -160,10 +224,6 @@ void TForm1::affiche_rep_courant() {
     Label1->Caption(DirectoryListBox1->Directory());
     Label2->Caption(std::to_string(FileListBox1->nombre_elements()) +
                     " fichiers dans rep. courant");
-}
-
-void TForm1::enregistre_dernier_rep(const std::string& rep) {
-    enregistre_dans_place(place_memoire, etat.rep_programme, rep, [] { QApplication::beep(); });
 }
 
 void TForm1::DirectoryListBox1Change() {
@@ -279,4 +339,42 @@ void TForm1::ajuste_cadre() {
     taille_reference = QSize(largeur_fenetre - cadre.width(), hauteur_fenetre - cadre.height());
     client->setMinimumSize(taille_reference);
     resize(taille_ouverture - cadre);
+}
+
+void TForm1::enregistre_dernier_rep(const std::string& rep) {
+    // The stores land in the order of the runs, each after the one before:
+    // the folder kept is the last run's.
+    std::optional<TAppelEnFond<bool>> precedent;
+    if (!enregistrements.empty())
+        precedent = enregistrements.back();
+    enregistrements.emplace_back(
+        [precedent, place = place_memoire, rep_programme = etat.rep_programme, rep] {
+            if (precedent)
+                precedent->attend_fin();
+            bool reussi = true;
+            enregistre_dans_place(place, rep_programme, rep, [&reussi] { reussi = false; });
+            return reussi;
+        });
+    suivi_enregistrements.start();
+}
+
+void TForm1::suit_enregistrements() {
+    while (!enregistrements.empty() && enregistrements.front().pret()) {
+        bool reussi = false;
+        try {
+            reussi = enregistrements.front().resultat();
+        } catch (...) {
+        }
+        enregistrements.pop_front();
+        if (!reussi)
+            QApplication::beep();
+    }
+    if (enregistrements.empty())
+        suivi_enregistrements.stop();
+}
+
+void TForm1::attend_enregistrements() {
+    if (!enregistrements.empty())
+        enregistrements.back().attend_fin();
+    suit_enregistrements();
 }

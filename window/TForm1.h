@@ -6,13 +6,17 @@
 #include "engine/TEtatTraitement.h"
 #include "engine/TMoteur.h"
 #include "memory/place_dernier_rep.h"
+#include "platform/appel_en_fond.h"
 #include "window/TControlesFenetre.h"
 #include "window/TReglagesFenetre.h"
 #include "window/TServicesFenetre.h"
 #include "window/TSortiesFenetre.h"
+#include "window/controles/attente_disque.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <exception>
 #include <string>
 
@@ -44,7 +48,6 @@ public:
     void FormCreate();
     void InitialiserExplorateur();
     void affiche_rep_courant() override;
-    void enregistre_dernier_rep(const std::string& rep) override;
 
     // Event handlers, each under the name of its control and event.
     void DirectoryListBox1Change();
@@ -72,6 +75,14 @@ public:
 
     bool fin_demandee() const override { return fin_demandee_; }
 
+    // Stores the folder in ~korvex.rep in the background: a program folder
+    // on a volume that does not answer never holds the window. A failure
+    // sounds the beep once the store has ended.
+    void enregistre_dernier_rep(const std::string& rep) override;
+    // Waits until every store asked has ended: the program's end leaves
+    // ~korvex.rep written once the disk has answered.
+    void attend_enregistrements();
+
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
@@ -80,6 +91,12 @@ protected:
     bool event(QEvent* evenement) override;
 
 private:
+    // The window's place and size on the screen, centred where it fits.
+    void place_sur_ecran();
+    // The window's colour.
+    void colore();
+    // Beeps for each store that has failed since, in order.
+    void suit_enregistrements();
     void cree_controles();
     void cree_colonne_exploration();
     void cree_colonne_options();
@@ -121,6 +138,12 @@ private:
         }
     }
 
+    // The waits of the window on the disk; alive before any control.
+    TContexteAttente contexte_attente;
+    // Stores of ~korvex.rep not yet seen ended, oldest first, and the timer
+    // that looks at them while there are some.
+    std::deque<TAppelEnFond<bool>> enregistrements;
+    QTimer suivi_enregistrements;
     std::string chemin_programme_fichier;
     TReglagesFenetre reglages;
     TSortiesFenetre sorties;

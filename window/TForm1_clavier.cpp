@@ -103,6 +103,7 @@ void TForm1::closeEvent(QCloseEvent* evenement) {
     // window on screen until then.
     etat.arret_demande = true;
     fin_demandee_ = true;
+    contexte_attente.fin = true;
     if (marches_en_cours > 0) {
         evenement->ignore();
         return;

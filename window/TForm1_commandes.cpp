@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 namespace {
 
 std::string texte(const QLineEdit* zone) {
@@ -41,6 +43,8 @@ void TForm1::SpeedButton_initialisationClick() {
 void TForm1::SpeedButton2Click() {
     etat.arret_demande = true;
     fin_demandee_ = true;
+    // A folder that has not answered is waited for no longer.
+    contexte_attente.fin = true;
     // When idle the program ends at once. During a run this is the
     // processing of events between two entries: the request waits until
     // the run has returned, the window on screen meanwhile, and the run's
@@ -52,7 +56,16 @@ void TForm1::SpeedButton2Click() {
 void TForm1::demande_fin() {
     // Taken by the event loop once the handler in progress has returned.
     QMetaObject::invokeMethod(
-        this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            // The last run's folder is stored before the program ends, the
+            // window gone meanwhile.
+            if (!enregistrements.empty())
+                hide();
+            attend_enregistrements();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::Button6Click() {
@@ -116,6 +129,10 @@ void TForm1::Button1Click() {
     FileEdit->setText(valide);
     std::string erreur;
     if (!FileListBox1->applique_chemin(valide.toStdString(), erreur)) {
+        // A newer move of the browser, or the program's end, took over while
+        // a folder had not answered: Valider goes no further.
+        if (erreur.empty())
+            return;
         // The folder read again in place has written the file list's mask
         // into the box: the user gets back the text that failed, to mend it.
         FileEdit->setText(valide);
@@ -127,8 +144,18 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button4Click() {
+    // One move of the browser: a newer one begun while a folder had not
+    // answered ends it.
+    TRequeteNavigation requete;
     DriveComboBox1->fixe_lecteur('c');
-    DirectoryListBox1->fixe_repertoire(chemin_bureau());
+    if (requete.perimee())
+        return;
+    const std::optional<std::string> bureau = demande_en_fond<std::string>(&chemin_bureau);
+    if (!bureau)
+        return;
+    DirectoryListBox1->fixe_repertoire(*bureau);
+    if (requete.perimee())
+        return;
     const std::string& courant = DirectoryListBox1->Directory();
     if (!courant.empty())
         DriveComboBox1->fixe_lecteur(courant[0]);

@@ -5,6 +5,7 @@
 #include "window/controles/TListBox.h"
 #include "window/controles/TMemo.h"
 #include "window/controles/TPanel.h"
+#include "window/controles/attente_disque.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -125,5 +126,7 @@ void TSortiesFenetre::pause(int millisecondes) {
 }
 
 void TSortiesFenetre::traite_evenements() {
+    // A move of the browser asked between two entries is nested in the run.
+    TImbrication imbrication;
     pompe.traite();
 }

@@ -1,3 +1,4 @@
+#include "platform/appel_en_fond.h"
 #include "platform/limites.h"
 #include "window/TForm1.h"
 #include "window/boucle_evenements.h"
@@ -8,12 +9,22 @@
 int main(int argc, char* argv[]) {
     releve_limite_fichiers();
     choisit_boucle_evenements();
-    QApplication application(argc, argv);
-    // Qt already set the locale from the environment; say so for the C
-    // library too, whose decimal separator the size texts use.
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "");
-    TForm1 Form1;
-    Form1.show();
-    return application.exec();
+    int code = 0;
+    {
+        QApplication application(argc, argv);
+        // Qt already set the locale from the environment; say so for the C
+        // library too, whose decimal separator the size texts use.
+        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_NUMERIC, "");
+        TForm1 Form1;
+        // Quit may come while start-up still waits on a folder.
+        if (!Form1.fin_demandee()) {
+            Form1.show();
+            code = application.exec();
+        }
+        Form1.attend_enregistrements();
+    }
+    // The window and the application are gone (the clipboard handed over);
+    // a folder that never answered must not hold the end of the process.
+    return fin_du_programme(code);
 }

@@ -58,6 +58,10 @@ struct TSortiesEnregistrees : TSorties {
     // Runs inside the event pump, as a window handler would between two
     // entries of a walk.
     std::function<void()> pendant_evenements;
+    // The passes made while the run waits for the disk, counted apart: how
+    // many depends on the disk's pace. `pendant_lecture` runs in them.
+    int nb_attentes = 0;
+    std::function<void()> pendant_lecture;
 
     void Memo1_ajoute(const std::string& l) override { memo1.push_back(l); }
     std::vector<std::string> Memo1_lignes() override { return memo1; }
@@ -101,6 +105,12 @@ struct TSortiesEnregistrees : TSorties {
         ++nb_evenements;
         if (pendant_evenements) {
             pendant_evenements();
+        }
+    }
+    void traite_evenements_pendant_lecture() override {
+        ++nb_attentes;
+        if (pendant_lecture) {
+            pendant_lecture();
         }
     }
 };

@@ -142,6 +142,9 @@ TEST_F(Parcours, DossierQuiDisparaitEnCoursDeRoute) {
     reglages.limite = true;
     reglages.plancher = "0";
     sorties.pendant_evenements = [&] { fs::remove_all(arbre.racine / "B"); };
+    // Read when the walk enters it: a folder read ahead is given as it was
+    // when it was read.
+    moteur.fixe_lecture_avance(0);
     moteur._stocke_dans_memo(arbre.windows(), ".*", 1);
     EXPECT_EQ(noms(), (std::vector<std::string>{"1.mkv", "c.mkv"}));
 }

@@ -343,6 +343,40 @@ TEST_F(Traitement, MessageAvecExclus) {
               "     ce qui représente 12 Mo");
 }
 
+TEST(MessageResultat, DossiersIllisiblesNommesApresLeReste) {
+    struct TCas {
+        int exclus;
+        std::vector<std::string> illisibles;
+        std::string attendu;
+    };
+    const std::string debut = "   Les 7 résultats sont copiés dans le presse-papier\n\n";
+    const std::string exclus = "   1 fichier exclu car inférieur en taille à 10 Mo     \n\n"
+                               "     ce qui représente 0 Mo";
+    const std::vector<TCas> cas = {
+        {0, {}, debut},
+        {0, {"E:\\films\\a"}, debut + "   1 dossier n'a pas pu être lu : E:\\films\\a"},
+        {0,
+         {"E:\\films\\a", "E:\\films\\b", "E:\\z"},
+         debut + "   3 dossiers n'ont pas pu être lus, le premier : E:\\films\\a"},
+        {1, {"E:"}, debut + exclus + "\n\n   1 dossier n'a pas pu être lu : E:"},
+    };
+    for (const TCas& c : cas) {
+        TEtatTraitement etat;
+        etat.nb_fichiers = 7;
+        etat.nb_exclus = c.exclus;
+        etat.dossiers_illisibles = c.illisibles;
+        EXPECT_EQ(message_resultat(etat, "10"), c.attendu);
+    }
+}
+
+TEST_F(Traitement, DossiersIllisiblesRemisAZeroParChaqueTraitement) {
+    arbre.fichier("videos/a.mkv", 20 << 20);
+    etat.dossiers_illisibles = {"E:\\avant"};
+    moteur.SpeedButton1Click();
+    EXPECT_TRUE(etat.dossiers_illisibles.empty());
+    EXPECT_EQ(sorties.messages.back(), "   Les 1 résultats sont copiés dans le presse-papier\n\n");
+}
+
 TEST_F(Traitement, Edit1InvalideFinitLeTraitementEtGardeCeQuiDoitRester) {
     arbre.fichier("videos/a.mkv", 20 << 20);
     arbre.fichier("videos/b.mkv", 20 << 20);

@@ -9,9 +9,9 @@
 
 namespace {
 
-std::vector<std::string> noms(const TEntrees& entrees) {
+std::vector<std::string> noms(const std::optional<TLecture>& lecture) {
     std::vector<std::string> resultat;
-    for (const TEntreeRepertoire& entree : *entrees)
+    for (const TEntreeRepertoire& entree : *lecture->entrees)
         resultat.push_back(entree.nom);
     return resultat;
 }
@@ -22,11 +22,13 @@ TEST(LectureDossier, UneLectureTantQueVit) {
     const std::string dossier = arbre.windows();
     {
         TLectureUnique une_lecture;
-        const TEntrees premiere = lit_dossier(dossier);
-        EXPECT_EQ(noms(premiere), (std::vector<std::string>{".", "..", "a.mkv"}));
+        const std::optional<TLecture> lue = lit_dossier(dossier);
+        ASSERT_TRUE(lue && lue->existe);
+        const TEntrees premiere = lue->entrees;
+        EXPECT_EQ(noms(lue), (std::vector<std::string>{".", "..", "a.mkv"}));
         // A file come since is not seen: the folder is not read again.
         arbre.fichier("b.mkv");
-        EXPECT_EQ(lit_dossier(dossier), premiere);
+        EXPECT_EQ(lit_dossier(dossier)->entrees, premiere);
         TFileListBox liste(nullptr);
         liste.fixe_repertoire(dossier);
         EXPECT_EQ(liste.elements(), std::vector<std::string>{"a.mkv"});
@@ -36,14 +38,19 @@ TEST(LectureDossier, UneLectureTantQueVit) {
             EXPECT_EQ(noms(lit_dossier(dossier)),
                       (std::vector<std::string>{".", "..", "a.mkv", "b.mkv"}));
         }
-        EXPECT_EQ(lit_dossier(dossier), premiere);
+        EXPECT_EQ(lit_dossier(dossier)->entrees, premiere);
     }
     // Once it is gone, every call reads.
     arbre.fichier("c.mkv");
     EXPECT_EQ(noms(lit_dossier(dossier)),
               (std::vector<std::string>{".", "..", "a.mkv", "b.mkv", "c.mkv"}));
     arbre.fichier("d.mkv");
-    EXPECT_EQ(lit_dossier(dossier)->size(), 6u);
+    EXPECT_EQ(lit_dossier(dossier)->entrees->size(), 6u);
+    // A folder that is not there answers so, with no entry.
+    const std::optional<TLecture> absent = lit_dossier(arbre.windows("absent"));
+    ASSERT_TRUE(absent);
+    EXPECT_FALSE(absent->existe);
+    EXPECT_TRUE(absent->entrees->empty());
 }
 
 } // namespace

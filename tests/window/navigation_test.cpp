@@ -1,6 +1,7 @@
 // Folder navigation and mask entry: the key releases of the mask box,
 // Valider, Enter as the window's default button, "Bureau" and the Ctrl key
 // in the folder list.
+#include "environnement.h"
 #include "pendant_marche.h"
 
 #include "window/controles/TDirectoryListBox.h"
@@ -275,32 +276,6 @@ TEST(SaisieMasque, EntreeDansUneListeOuverte) {
     EXPECT_EQ(fenetre->FileListBox1->Mask(), "*.mkv");
     EXPECT_EQ(fenetre->FileEdit->text(), "*.mkv");
 }
-
-// Sets environment variables for the life of the object, and gives the
-// former values back.
-class TEnvironnement {
-public:
-    void fixe(const char* nom, const std::optional<std::string>& valeur) {
-        if (!anciens.count(nom)) {
-            const char* ancien = std::getenv(nom);
-            anciens[nom] = ancien ? std::optional<std::string>(ancien) : std::nullopt;
-        }
-        applique(nom, valeur);
-    }
-    ~TEnvironnement() {
-        for (const auto& [nom, valeur] : anciens)
-            applique(nom.c_str(), valeur);
-    }
-
-private:
-    static void applique(const char* nom, const std::optional<std::string>& valeur) {
-        if (valeur)
-            setenv(nom, valeur->c_str(), 1);
-        else
-            unsetenv(nom);
-    }
-    std::map<std::string, std::optional<std::string>> anciens;
-};
 
 // "Bureau" opens the desktop folder, on drive C; without a desktop folder it
 // opens the home folder; when there is no home folder either the folder list

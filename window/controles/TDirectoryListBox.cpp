@@ -2,7 +2,6 @@
 
 #include "platform/chemins.h"
 #include "platform/enumeration.h"
-#include "platform/requetes.h"
 #include "window/controles/TModeleListe.h"
 #include "window/controles/chemins_explorateur.h"
 #include "window/controles/lecture_dossier.h"
@@ -33,19 +32,25 @@ void TDirectoryListBox::fixe_liste_fichiers(TFileListBox* liste) {
         liste_fichiers->fixe_liste_repertoires(this);
 }
 
-bool TDirectoryListBox::fixe_repertoire(const std::string& chemin) {
+TDirectoryListBox::TIssue TDirectoryListBox::va_vers(const std::string& chemin) {
     if (chemin.empty())
-        return true;
+        return TIssue::faite;
     std::string nouveau = normalise_repertoire(chemin);
     if (nouveau == repertoire)
-        return true;
-    if (nouveau.empty() || !repertoire_existe(nouveau))
-        return false;
-    change_repertoire(nouveau);
-    return true;
+        return TIssue::faite;
+    if (nouveau.empty())
+        return TIssue::absente;
+    const std::optional<TLecture> lu = lit_dossier(nouveau);
+    if (!lu)
+        return TIssue::abandonnee;
+    if (!lu->existe)
+        return TIssue::absente;
+    change_repertoire(nouveau, *lu->entrees);
+    return TIssue::faite;
 }
 
-void TDirectoryListBox::change_repertoire(const std::string& nouveau) {
+void TDirectoryListBox::change_repertoire(const std::string& nouveau,
+                                          const std::vector<TEntreeRepertoire>& entrees) {
     bool autre_lecteur =
         repertoire.empty() || std::toupper(static_cast<unsigned char>(repertoire[0])) !=
                                   std::toupper(static_cast<unsigned char>(nouveau[0]));
@@ -53,16 +58,21 @@ void TDirectoryListBox::change_repertoire(const std::string& nouveau) {
         DriveCombo->montre_lecteur(nouveau[0]);
     repertoire = nouveau;
     fixe_rep_courant_lecteur(repertoire);
-    relit();
+    montre(entrees);
 }
 
 void TDirectoryListBox::relit() {
-    const TEntrees entrees = lit_dossier(repertoire);
-    construit_liste(*entrees);
+    const std::optional<TLecture> lu = lit_dossier(repertoire);
+    if (lu)
+        montre(*lu->entrees);
+}
+
+void TDirectoryListBox::montre(const std::vector<TEntreeRepertoire>& entrees) {
+    construit_liste(entrees);
     // The file list takes the entries just read: a folder is read once for
     // both lists.
     if (liste_fichiers != nullptr)
-        liste_fichiers->fixe_repertoire(repertoire, *entrees);
+        liste_fichiers->fixe_repertoire(repertoire, entrees);
     emit OnChange();
 }
 

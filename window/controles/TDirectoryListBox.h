@@ -26,14 +26,28 @@ public:
     // final backslash except at a drive root.
     const std::string& Directory() const override { return repertoire; }
 
+    // How a move of the list ended.
+    enum class TIssue {
+        faite,
+        // No folder at the path: nothing changed.
+        absente,
+        // The folder did not answer before a newer move began or the program
+        // was asked to end: nothing changed, and its answer, whenever it
+        // comes, changes nothing.
+        abandonnee
+    };
     // Nothing when the path is empty or names the current folder already.
-    // Otherwise the drive selector moves first when the drive differs, then
-    // the folder becomes current, the list is read again, the file list
-    // follows, and only then comes OnChange. False, and nothing changes,
-    // when no folder exists at the path.
-    bool fixe_repertoire(const std::string& chemin) override;
+    // Otherwise the folder is read (the window's events running meanwhile);
+    // then the drive selector moves first when the drive differs, the folder
+    // becomes current, the list shows it, the file list follows, and only
+    // then comes OnChange.
+    TIssue va_vers(const std::string& chemin);
+    // The same; false when nothing changed because no folder answered.
+    bool fixe_repertoire(const std::string& chemin) override {
+        return va_vers(chemin) == TIssue::faite;
+    }
     // Reads the current folder again in place: the list, the file list,
-    // then OnChange.
+    // then OnChange. Nothing when the move is abandoned.
     void relit() override;
 
     void fixe_liste_lecteurs(TAffichageLecteur* liste) { DriveCombo = liste; }
@@ -56,7 +70,9 @@ protected:
 
 private:
     void construit_liste(const std::vector<TEntreeRepertoire>& entrees);
-    void change_repertoire(const std::string& nouveau);
+    void change_repertoire(const std::string& nouveau,
+                           const std::vector<TEntreeRepertoire>& entrees);
+    void montre(const std::vector<TEntreeRepertoire>& entrees);
 
     std::string repertoire;
     std::vector<std::string> chemins;

@@ -1,8 +1,11 @@
 #include "window/controles/TDriveComboBox.h"
 
 #include "platform/chemins.h"
+#include "window/controles/attente_disque.h"
 
 #include <cctype>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,9 +31,15 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void TDriveComboBox::remplit() {
+    // The mount table is asked in the background like any question to the
+    // system; should it not answer, the list stays as it was.
+    const std::optional<std::vector<TLecteur>> lecteurs =
+        demande_en_fond<std::vector<TLecteur>>(&liste_lecteurs, false);
+    if (!lecteurs)
+        return;
     QSignalBlocker bloque(this);
     clear();
-    for (const TLecteur& l : liste_lecteurs())
+    for (const TLecteur& l : *lecteurs)
         addItem(texte_lecteur(l), QChar(majuscule(l.lettre)));
     selectionne_element();
 }
@@ -58,11 +67,17 @@ void TDriveComboBox::fixe_lecteur(char lettre) {
     montre_lecteur(lettre);
     if (DirList == nullptr)
         return;
+    TRequeteNavigation requete;
     // A drive whose kept folder has gone opens at its root.
     std::string racine = std::string(1, lettre) + ":\\";
-    if (DirList->fixe_repertoire(rep_courant_lecteur(lettre)) || DirList->fixe_repertoire(racine))
+    using TIssue = TDirectoryListBox::TIssue;
+    TIssue issue = DirList->va_vers(rep_courant_lecteur(lettre));
+    if (issue == TIssue::absente)
+        issue = DirList->va_vers(racine);
+    if (issue == TIssue::faite)
         return;
-    // The drive cannot be read: stay where the folder list is.
+    // The drive cannot be read, or a newer move has taken the folder list
+    // elsewhere meanwhile: the selector shows where the folder list is.
     montre_lecteur(DirList->Directory().empty() ? ancien : DirList->Directory()[0]);
 }
 

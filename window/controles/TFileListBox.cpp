@@ -29,8 +29,11 @@ const std::vector<std::string>& TFileListBox::elements() const {
 }
 
 void TFileListBox::fixe_repertoire(const std::string& chemin) {
+    std::optional<TLecture> lu;
+    if (!chemin.empty() && !(lu = lit_dossier(chemin)))
+        return;
     repertoire = chemin;
-    lit();
+    remplit(lu ? *lu->entrees : std::vector<TEntreeRepertoire>{});
 }
 
 void TFileListBox::fixe_repertoire(const std::string& chemin,
@@ -42,8 +45,13 @@ void TFileListBox::fixe_repertoire(const std::string& chemin,
 void TFileListBox::fixe_masque(const std::string& nouveau) {
     if (nouveau == masque)
         return;
+    // The mask changes once its folder has answered: a move abandoned
+    // meanwhile keeps the former mask and list.
+    std::optional<TLecture> lu;
+    if (!repertoire.empty() && !(lu = lit_dossier(repertoire)))
+        return;
     masque = nouveau;
-    lit();
+    remplit(lu ? *lu->entrees : std::vector<TEntreeRepertoire>{});
 }
 
 void TFileListBox::lit() {
@@ -51,7 +59,8 @@ void TFileListBox::lit() {
         remplit({});
         return;
     }
-    remplit(*lit_dossier(repertoire));
+    if (const std::optional<TLecture> lu = lit_dossier(repertoire))
+        remplit(*lu->entrees);
 }
 
 void TFileListBox::remplit(const std::vector<TEntreeRepertoire>& entrees) {
@@ -110,6 +119,10 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
     erreur.clear();
     if (texte.empty() || texte == FileName())
         return true;
+    // Every step is one move of the browser, and the folder part is read
+    // once for the test and the lists.
+    TRequeteNavigation requete;
+    TLectureUnique une_lecture;
 
     std::string courant = DirList != nullptr ? DirList->Directory() : repertoire;
     std::size_t separateur = texte.find_last_of("\\/:");
@@ -125,7 +138,10 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
             partie_dossier[partie_dossier.size() - 2] != ':')
             partie_dossier.pop_back();
         dossier = resout_repertoire(partie_dossier, courant, &rep_courant_lecteur);
-        if (dossier.empty() || !repertoire_existe(dossier)) {
+        std::optional<TLecture> lu;
+        if (!dossier.empty() && !(lu = lit_dossier(normalise_repertoire(dossier))))
+            return false;
+        if (!lu || !lu->existe) {
             erreur = "Chemin incorrect - " + texte;
             return false;
         }
@@ -141,23 +157,37 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
     } else {
         fixe_repertoire(normalise_repertoire(dossier));
     }
+    if (requete.perimee())
+        return false;
 
     if (partie_fichier.find_first_of("*?") != std::string::npos) {
         fixe_masque(partie_fichier);
-        return true;
+        return !requete.perimee();
     }
     if (partie_fichier.empty())
         return true;
 
     std::string chemin = joint_chemin(repertoire, partie_fichier);
-    if (repertoire_existe(chemin)) {
+    struct TNature {
+        bool repertoire = false;
+        bool fichier = false;
+    };
+    const std::optional<TNature> nature = demande_en_fond<TNature>([chemin] {
+        TNature n;
+        n.repertoire = repertoire_existe(chemin);
+        n.fichier = !n.repertoire && fichier_existe(chemin);
+        return n;
+    });
+    if (!nature)
+        return false;
+    if (nature->repertoire) {
         if (DirList != nullptr)
             DirList->fixe_repertoire(chemin);
         else
             fixe_repertoire(normalise_repertoire(chemin));
-        return true;
+        return !requete.perimee();
     }
-    if (fichier_existe(chemin)) {
+    if (nature->fichier) {
         auto ligne = [this, &partie_fichier] {
             const std::vector<std::string>& noms = elements();
             for (std::size_t i = 0; i < noms.size(); ++i)
@@ -168,6 +198,8 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
         // A file that the mask hides becomes the mask, so that it shows.
         if (ligne() < 0)
             fixe_masque(partie_fichier);
+        if (requete.perimee())
+            return false;
         selectionne(ligne());
         return true;
     }

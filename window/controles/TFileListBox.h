@@ -22,7 +22,8 @@ public:
     explicit TFileListBox(QWidget* parent);
 
     const std::string& Directory() const { return repertoire; }
-    // Moves to the folder and reads it.
+    // Moves to the folder once it is read; stays where it is when the move
+    // is abandoned.
     void fixe_repertoire(const std::string& chemin);
     // Moves to the folder whose entries the folder list has just read.
     void fixe_repertoire(const std::string& chemin, const std::vector<TEntreeRepertoire>& entrees);
@@ -30,7 +31,8 @@ public:
     void relit() { lit(); }
 
     const std::string& Mask() const { return masque; }
-    // A different mask reads the folder again.
+    // A different mask reads the folder again; it takes effect once the
+    // folder has answered.
     void fixe_masque(const std::string& nouveau);
 
     // The names shown, in order.
@@ -48,7 +50,9 @@ public:
     // The apply-path operation: an optional drive and folder part, then a
     // file part that is a mask (with "*" or "?"), a sub-folder or a file.
     // False with the error text when the folder part names no folder or the
-    // file part names no entry.
+    // file part names no entry; false with no text when a newer move of the
+    // browser began while a folder had not answered, or the program is
+    // ending: the operation then goes no further.
     bool applique_chemin(const std::string& texte, std::string& erreur);
 
 signals:

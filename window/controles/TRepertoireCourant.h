@@ -10,9 +10,11 @@ public:
     // final backslash except at a drive root.
     virtual const std::string& Directory() const = 0;
     // Makes the folder at the path current, the file list following; false,
-    // and nothing changes, when no folder exists there.
+    // and nothing changes, when no folder answered there (none exists, or
+    // the move was abandoned).
     virtual bool fixe_repertoire(const std::string& chemin) = 0;
-    // Reads the current folder again in place, the file list following.
+    // Reads the current folder again in place, the file list following;
+    // nothing when the move is abandoned.
     virtual void relit() = 0;
 
 protected:

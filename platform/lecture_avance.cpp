@@ -1,0 +1,858 @@
+#include "platform/lecture_avance.h"
+
+#include "platform/chemins.h"
+#include "platform/enumeration_donnees.h"
+#include "platform/lecteurs.h"
+#include "platform/pool_lecture.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+std::atomic<std::size_t> descripteurs_vivants{0};
+
+// What is read ahead and not yet reached by the walk: at most this many
+// folders and bytes. 256 folders are far more than a delayed link needs
+// in flight (the window, below), and let a walk busy with its handlers
+// find its next folders read; past the bound the readers wait for the walk.
+constexpr std::size_t dossiers_avance_max = 256;
+constexpr std::size_t octets_avance_max = std::size_t{32} << 20;
+
+// Entries of one folder examined by one reader: a folder larger than this
+// is examined by several at once, since on FUSE (sshfs, ntfs-3g) each
+// examination may be a round trip.
+constexpr std::size_t entrees_par_morceau = 128;
+
+// Not in every <linux/magic.h>.
+constexpr unsigned long configfs_magic = 0x62656570;
+constexpr unsigned long fusectl_magic = 0x65735543;
+constexpr unsigned long mqueue_magic = 0x19800202;
+
+// The file system type the mount table gives for the device `dev`.
+std::string type_du_montage(dev_t dev) {
+    std::string type;
+    FILE* table = std::fopen("/proc/self/mountinfo", "re");
+    if (table == nullptr) {
+        return type;
+    }
+    char* ligne = nullptr;
+    std::size_t taille = 0;
+    const std::string numeros = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+    while (getline(&ligne, &taille, table) > 0) {
+        // "36 35 98:0 /racine /point options... - type source options"
+        const std::string_view texte(ligne);
+        const auto champ3 = texte.find(' ', texte.find(' ') + 1);
+        if (champ3 == std::string_view::npos ||
+            texte.substr(champ3 + 1, numeros.size() + 1) != numeros + " ") {
+            continue;
+        }
+        const auto tiret = texte.find(" - ");
+        if (tiret == std::string_view::npos) {
+            continue;
+        }
+        const auto debut = tiret + 3;
+        type = std::string(texte.substr(debut, texte.find(' ', debut) - debut));
+        break;
+    }
+    std::free(ligne);
+    std::fclose(table);
+    return type;
+}
+
+// Whether the folder open at `fd`, on device `dev`, lies on a file system
+// that holds no user files: such a tree is the kernel's, large or endless,
+// and its links lead all over the machine.
+bool sans_fichiers_utilisateur(int fd, dev_t dev) {
+    struct statfs sf {};
+    if (fstatfs(fd, &sf) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(sf.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case SECURITYFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case configfs_magic:
+    case fusectl_magic:
+    case mqueue_magic:
+    case HUGETLBFS_MAGIC:
+    case BINFMTFS_MAGIC:
+        return true;
+    case TMPFS_MAGIC:
+        // devtmpfs gives the magic of tmpfs, which does hold user files:
+        // only the mount table tells them apart.
+        return type_du_montage(dev) == "devtmpfs";
+    default:
+        return false;
+    }
+}
+
+TIdentite identite_de(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool manque_de_descripteurs(int erreur) {
+    return erreur == EMFILE || erreur == ENFILE;
+}
+
+} // namespace
+
+TDescripteur::TDescripteur(int fd) : fd(fd) {
+    descripteurs_vivants.fetch_add(1, std::memory_order_relaxed);
+}
+
+TDescripteur::~TDescripteur() {
+    close(fd);
+    descripteurs_vivants.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t TDescripteur::vivants() {
+    return descripteurs_vivants.load(std::memory_order_relaxed);
+}
+
+bool echec_de_volume(int erreur) {
+    switch (erreur) {
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+    case EREMOTEIO:
+    case EUCLEAN:
+    case ETIMEDOUT:
+    case ENOTCONN:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ENOLINK:
+    case ECOMM:
+    case EPROTO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct TLectureAvance::TNoeud {
+    // Everything above the lock line is fixed once the node is made.
+    std::weak_ptr<TNoeud> parent;
+    std::string nom_hote; // the name it is opened by in its parent
+    bool lien = false;
+    bool racine = false;
+    std::string dossier_depart; // the starting folder, Windows path text
+    bool avec_noms = true;
+
+    // Under the lock of the walk's TEtat.
+    enum class TPhase { non_demande, demande, lu } phase = TPhase::non_demande;
+    // The walk no longer wants it: a reader that reads it lets go of it.
+    bool abandonne = false;
+    // Counted in what is read ahead (read, not yet entered nor let go).
+    bool compte = false;
+    std::size_t octets = 0;
+    // Times it could not be read for want of descriptors.
+    int manques = 0;
+    // Its descriptor, kept while sub-folders may still be opened from it.
+    std::shared_ptr<TDescripteur> fd;
+    // Sub-folders not yet opened from it.
+    std::size_t a_ouvrir = 0;
+    // Its sub-folders: entry index, node; in entry order.
+    std::vector<std::pair<std::uint32_t, PNoeud>> enfants;
+
+    // Written by the reader before `phase` becomes lu, read by the walk
+    // after; the readers never touch it again.
+    TDossierLu lu;
+};
+
+namespace {
+
+struct TPosition {
+    TLectureAvance::PNoeud noeud;
+    // First of its sub-folders not passed by the walk.
+    std::size_t curseur = 0;
+};
+
+} // namespace
+
+struct TLectureAvance::TEtat {
+    std::mutex m;
+    std::condition_variable cv;
+    std::size_t fenetre = 0;
+    bool annule = false;
+    std::atomic<bool> annule_vu{false}; // read by readers between entries
+    // Reads in flight, read ahead (counted nodes), their bytes.
+    std::size_t en_vol = 0;
+    std::size_t dossiers_avance = 0;
+    std::size_t octets_avance = 0;
+    // Descriptors the read-ahead may hold, walks together: half the
+    // process's limit, the other half left to the rest of the program and
+    // to the folders the walk asks for itself.
+    std::size_t budget_descripteurs = 0;
+    // The walk's way down, as the read-ahead sees it.
+    std::vector<TPosition> chemin;
+    // Levels of `chemin` above the last with sub-folders after the one the
+    // walk is in, from the top: the only ones worth a look, so that a look
+    // costs nothing for the levels of a deep chain.
+    std::vector<std::size_t> avec_suite;
+    // Nodes that may hold a descriptor, to give them back when the process
+    // runs out.
+    std::vector<std::weak_ptr<TNoeud>> avec_descripteur;
+    // Host path of the starting folder, from which a folder opens again
+    // when no level above holds a descriptor.
+    std::string hote_depart;
+    // The folder the walk waits for, if it waits: only its read wakes it.
+    const TNoeud* attendu = nullptr;
+    void reveille(const TNoeud* noeud) {
+        if (noeud == attendu) {
+            cv.notify_all();
+        }
+    }
+};
+
+namespace {
+
+using TEtatL = TLectureAvance::TEtat;
+using PNoeud = TLectureAvance::PNoeud;
+using TNoeud = TLectureAvance::TNoeud;
+using TPhase = TNoeud::TPhase;
+
+void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud);
+
+bool a_de_la_place(const TEtatL& e) {
+    return e.en_vol < e.fenetre && e.dossiers_avance < dossiers_avance_max &&
+           e.octets_avance < octets_avance_max &&
+           TDescripteur::vivants() + 2 * (e.en_vol + 1) <= e.budget_descripteurs;
+}
+
+// Asks, in the walk's order (depth first, nearest first), for the folders
+// below `noeud`'s sub-folders from `debut` on; false once there is no room.
+bool visite(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, std::size_t debut,
+            const TNoeud* saute) {
+    for (std::size_t k = debut; k < noeud->enfants.size(); ++k) {
+        const PNoeud& enfant = noeud->enfants[k].second;
+        // A folder reached through a link is read when the walk enters it:
+        // most such links are not entered (loops, folders met already).
+        if (enfant.get() == saute || enfant->lien || enfant->abandonne) {
+            continue;
+        }
+        switch (enfant->phase) {
+        case TPhase::non_demande:
+            if (!a_de_la_place(*etat)) {
+                return false;
+            }
+            lance(etat, enfant);
+            break;
+        case TPhase::lu:
+            if (!visite(etat, enfant, 0, nullptr)) {
+                return false;
+            }
+            break;
+        case TPhase::demande:
+            break; // its sub-folders are not known yet
+        }
+    }
+    return true;
+}
+
+// Fills the window of reads in flight. Under the lock; from the walk's
+// thread when it moves, from a reader when a read ends. It starts only
+// when the window or what is read ahead has half emptied, so that a walk
+// that keeps up pays for a look over what is read ahead once for many
+// folders, not once a folder.
+void planifie(const std::shared_ptr<TEtatL>& etat) {
+    TEtatL& e = *etat;
+    if (e.annule || e.fenetre == 0 || e.chemin.empty() || e.en_vol > e.fenetre / 2 ||
+        e.dossiers_avance > dossiers_avance_max / 2 || e.octets_avance > octets_avance_max / 2 ||
+        !a_de_la_place(e)) {
+        return;
+    }
+    const TPosition& fond = e.chemin.back();
+    if (fond.noeud->phase == TPhase::lu && !visite(etat, fond.noeud, fond.curseur, nullptr)) {
+        return;
+    }
+    for (std::size_t j = e.avec_suite.size(); j-- > 0;) {
+        const std::size_t k = e.avec_suite[j];
+        const TPosition& position = e.chemin[k];
+        if (!visite(etat, position.noeud, position.curseur, e.chemin[k + 1].noeud.get())) {
+            return;
+        }
+    }
+}
+
+// Lets go of a node and of what was read ahead below it. Under the lock.
+void oublie(TEtatL& e, const PNoeud& racine) {
+    std::vector<PNoeud> a_voir{racine};
+    while (!a_voir.empty()) {
+        PNoeud noeud = std::move(a_voir.back());
+        a_voir.pop_back();
+        noeud->abandonne = true;
+        if (noeud->compte) {
+            noeud->compte = false;
+            --e.dossiers_avance;
+            e.octets_avance -= noeud->octets;
+        }
+        noeud->fd.reset();
+        for (auto& enfant : noeud->enfants) {
+            a_voir.push_back(std::move(enfant.second));
+        }
+        noeud->enfants.clear();
+        if (noeud->phase == TPhase::lu) {
+            noeud->lu = TDossierLu{};
+        }
+    }
+}
+
+// Out of descriptors: every node but the starting folder gives its own
+// back; a sub-folder of a node without one opens by the names from a node
+// above. Under the lock.
+void rend_descripteurs(TEtatL& e) {
+    std::vector<std::weak_ptr<TNoeud>> garde;
+    for (auto& faible : e.avec_descripteur) {
+        if (const PNoeud noeud = faible.lock()) {
+            if (noeud->racine) {
+                garde.push_back(noeud);
+            } else {
+                noeud->fd.reset();
+            }
+        }
+    }
+    e.avec_descripteur = std::move(garde);
+}
+
+int ouvre_en_rendant(const std::shared_ptr<TEtatL>& etat, int depuis, const char* nom,
+                     int drapeaux) {
+    int fd = openat(depuis, nom, drapeaux);
+    if (fd < 0 && manque_de_descripteurs(errno)) {
+        {
+            std::lock_guard verrou(etat->m);
+            rend_descripteurs(*etat);
+        }
+        fd = openat(depuis, nom, drapeaux);
+    }
+    return fd;
+}
+
+// How a reader reaches the folder a node is opened from.
+struct TAcces {
+    std::shared_ptr<TDescripteur> base; // null: from the starting folder's path
+    std::vector<std::string> noms;      // then down these names, one at a time
+    std::vector<TIdentite> identites;   // the identity each name must reach
+    std::uint64_t peripherique = 0;     // device of the parent
+    bool possible = false;
+};
+
+// Under the lock: the descriptor of the parent, or the way to it by names
+// from the nearest level above that holds one.
+TAcces acces_du_parent(const TEtatL& e, const TNoeud& noeud) {
+    TAcces acces;
+    PNoeud parent = noeud.parent.lock();
+    if (!parent || parent->phase != TPhase::lu) {
+        return acces;
+    }
+    acces.peripherique = parent->lu.identite.peripherique;
+    std::vector<PNoeud> montee;
+    while (parent && !parent->fd) {
+        montee.push_back(parent);
+        if (parent->racine) {
+            break;
+        }
+        parent = parent->parent.lock();
+    }
+    if (!parent) {
+        return acces;
+    }
+    if (parent->fd) {
+        acces.base = parent->fd;
+    } else if (e.hote_depart.empty()) {
+        return acces;
+    }
+    for (auto it = montee.rbegin(); it != montee.rend(); ++it) {
+        if (!(*it)->racine) {
+            acces.noms.push_back((*it)->nom_hote);
+        }
+        acces.identites.push_back((*it)->lu.identite);
+    }
+    acces.possible = true;
+    return acces;
+}
+
+bool a_l_identite(int fd, const TIdentite& identite) {
+    struct stat st {};
+    return fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && identite_de(st) == identite;
+}
+
+// Opens the parent as `acces` says; -1 when it cannot. The folder reached
+// by the names must be the one read before (moved or replaced meanwhile:
+// its sub-folders are not entered). Each name is opened on its own, so
+// that a path of links never meets the kernel's limit of 40 links.
+int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, bool& a_fermer) {
+    a_fermer = false;
+    if (acces.base && acces.noms.empty() && acces.identites.empty()) {
+        return acces.base->fd;
+    }
+    constexpr int drapeaux = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    int fd = -1;
+    std::size_t k = 0;
+    if (acces.base) {
+        fd = acces.base->fd;
+    } else {
+        fd = open(etat->hote_depart.c_str(), drapeaux);
+        if (fd < 0 && manque_de_descripteurs(errno)) {
+            {
+                std::lock_guard verrou(etat->m);
+                rend_descripteurs(*etat);
+            }
+            fd = open(etat->hote_depart.c_str(), drapeaux);
+        }
+        if (!a_l_identite(fd, acces.identites.front())) {
+            if (fd >= 0) {
+                close(fd);
+                errno = ENOENT;
+            }
+            return -1;
+        }
+        k = 1;
+        a_fermer = true;
+    }
+    for (const std::string& nom : acces.noms) {
+        const int suivant = ouvre_en_rendant(etat, fd, nom.c_str(), drapeaux);
+        if (a_fermer) {
+            close(fd);
+        }
+        fd = suivant;
+        a_fermer = true;
+        if (fd < 0 || !a_l_identite(fd, acces.identites[k])) {
+            if (fd >= 0) {
+                close(fd);
+                errno = ENOENT;
+            }
+            a_fermer = false;
+            return -1;
+        }
+        ++k;
+    }
+    return fd;
+}
+
+// One folder being read: its names, and its entries as the readers
+// examine them.
+struct TTravail {
+    std::shared_ptr<TEtatL> etat;
+    PNoeud noeud;
+    std::shared_ptr<TDescripteur> fd;
+    TEnumeration::TDonnees noms;
+    TDossierLu lu;
+    std::vector<char> presentes;
+    std::atomic<std::size_t> restants{0};
+    std::atomic<int> erreur_examen{0};
+};
+
+void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
+             std::shared_ptr<TDescripteur> fd);
+
+void finit_travail(const std::shared_ptr<TTravail>& t) {
+    TDossierLu lu = std::move(t->lu);
+    if (!t->presentes.empty()) {
+        std::size_t garde = 0;
+        for (std::size_t i = 0; i < lu.entrees.size(); ++i) {
+            if (t->presentes[i] != 0) {
+                if (garde != i) {
+                    lu.entrees[garde] = std::move(lu.entrees[i]);
+                }
+                ++garde;
+            }
+        }
+        lu.entrees.resize(garde);
+    }
+    if (lu.erreur_en_cours == 0) {
+        lu.erreur_en_cours = t->erreur_examen.load();
+    }
+    termine(t->etat, t->noeud, std::move(lu), std::move(t->fd));
+}
+
+void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut, std::size_t fin) {
+    const int fd = t->fd->fd;
+    for (std::size_t i = debut; i < fin; ++i) {
+        if (t->etat->annule_vu.load(std::memory_order_relaxed)) {
+            return; // cancelled: nobody finishes this folder
+        }
+        const char* nom = t->noms.noms.data() + t->noms.debuts[i];
+        int erreur = 0;
+        t->presentes[i] = static_cast<char>(examine_entree(fd, nom, t->lu.entrees[i], erreur));
+        if (erreur != 0 && echec_de_volume(erreur)) {
+            int attendu = 0;
+            t->erreur_examen.compare_exchange_strong(attendu, erreur);
+        }
+    }
+    if (t->restants.fetch_sub(1) == 1) {
+        finit_travail(t);
+    }
+}
+
+// Reads the names of the folder open at `fd` and examines its entries,
+// spread over several readers when there are many.
+void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
+                 std::shared_ptr<TDescripteur> fd) {
+    auto t = std::make_shared<TTravail>();
+    t->etat = etat;
+    t->noeud = noeud;
+    t->lu = std::move(lu);
+    // Read from the descriptor in hand, which stays the node's: lit_noms
+    // must not close it.
+    t->lu.erreur_en_cours = lit_noms(t->noms, fd->fd);
+    t->noms.fd = -1;
+    if (t->lu.erreur_en_cours != 0 && !echec_de_volume(t->lu.erreur_en_cours)) {
+        t->lu.erreur_en_cours = 0;
+    }
+    t->fd = std::move(fd);
+    const std::size_t n = t->noms.debuts.size();
+    t->lu.entrees.resize(n);
+    t->presentes.assign(n, 0);
+    const std::size_t morceaux = n == 0 ? 1 : (n + entrees_par_morceau - 1) / entrees_par_morceau;
+    t->restants = morceaux;
+    TPoolLecture& pool = TPoolLecture::commun();
+    for (std::size_t m = 1; m < morceaux; ++m) {
+        const std::size_t debut = m * entrees_par_morceau;
+        const std::size_t fin = std::min(n, debut + entrees_par_morceau);
+        pool.soumet(etat.get(), [t, debut, fin] { examine_morceau(t, debut, fin); });
+    }
+    examine_morceau(t, 0, std::min(n, entrees_par_morceau));
+}
+
+// The read of one node, on a reader.
+void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
+    TAcces acces;
+    {
+        std::lock_guard verrou(etat->m);
+        if (etat->annule || noeud->abandonne) {
+            noeud->phase = TPhase::non_demande;
+            --etat->en_vol;
+            etat->reveille(noeud.get());
+            return;
+        }
+        if (!noeud->racine) {
+            acces = acces_du_parent(*etat, *noeud);
+        }
+    }
+    TDossierLu lu;
+    int fd = -1;
+    if (noeud->racine) {
+        const auto resolu = resout_chemin(noeud->dossier_depart);
+        lu.ancetres = identites_ancetres(noeud->dossier_depart);
+        if (resolu) {
+            fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0 && manque_de_descripteurs(errno)) {
+                {
+                    std::lock_guard verrou(etat->m);
+                    rend_descripteurs(*etat);
+                }
+                fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
+            lu.erreur = fd < 0 ? errno : 0;
+            lu.racine_lecteur = resolu->racine;
+            std::lock_guard verrou(etat->m);
+            if (fd >= 0) {
+                etat->hote_depart = resolu->hote;
+            }
+        } else {
+            lu.erreur = ENOENT;
+        }
+    } else if (!acces.possible) {
+        lu.erreur = ENOENT;
+    } else {
+        bool a_fermer = false;
+        const int parent = ouvre_parent(etat, acces, a_fermer);
+        if (parent < 0) {
+            lu.erreur = errno != 0 ? errno : ENOENT;
+        } else {
+            fd = ouvre_en_rendant(etat, parent, noeud->nom_hote.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            lu.erreur = fd < 0 ? errno : 0;
+            if (a_fermer) {
+                close(parent);
+            }
+        }
+        // One sub-folder less to open from the parent, which gives its
+        // descriptor back after the last one.
+        std::lock_guard verrou(etat->m);
+        if (const PNoeud p = noeud->parent.lock()) {
+            if (p->a_ouvrir > 0 && --p->a_ouvrir == 0 && !p->racine) {
+                p->fd.reset();
+            }
+        }
+    }
+    if (fd < 0 && manque_de_descripteurs(lu.erreur)) {
+        // Not lost: asked again when the walk reaches it.
+        std::lock_guard verrou(etat->m);
+        noeud->phase = TPhase::non_demande;
+        ++noeud->manques;
+        --etat->en_vol;
+        etat->reveille(noeud.get());
+        return;
+    }
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+        lu.erreur = errno;
+        close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        termine(etat, noeud, std::move(lu), nullptr);
+        return;
+    }
+    lu.identite = identite_de(st);
+    // A file system is looked at only where the device changes, so a walk
+    // inside one file system pays nothing for it.
+    if (noeud->racine || static_cast<std::uint64_t>(st.st_dev) != acces.peripherique) {
+        lu.sans_fichiers = sans_fichiers_utilisateur(fd, st.st_dev);
+    }
+    auto descripteur = std::make_shared<TDescripteur>(fd);
+    if (!noeud->avec_noms) {
+        termine(etat, noeud, std::move(lu), std::move(descripteur));
+        return;
+    }
+    lit_entrees(etat, noeud, std::move(lu), std::move(descripteur));
+}
+
+// A read ends: the node is read, its sub-folders known.
+void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
+             std::shared_ptr<TDescripteur> fd) {
+    std::vector<std::pair<std::uint32_t, PNoeud>> enfants;
+    std::size_t octets = sizeof(TDossierLu);
+    for (std::size_t i = 0; i < lu.entrees.size(); ++i) {
+        const TEntreeRepertoire& entree = lu.entrees[i];
+        octets += sizeof(TEntreeRepertoire) + entree.nom.capacity();
+        if ((entree.attributs & attr_repertoire) != 0) {
+            auto enfant = std::make_shared<TNoeud>();
+            enfant->parent = noeud;
+            enfant->nom_hote = nom_vers_hote(entree.nom);
+            enfant->lien = entree.lien;
+            enfants.emplace_back(static_cast<std::uint32_t>(i), std::move(enfant));
+            octets += sizeof(TNoeud) + 16;
+        }
+    }
+    std::lock_guard verrou(etat->m);
+    --etat->en_vol;
+    if (etat->annule || noeud->abandonne) {
+        noeud->phase = TPhase::lu;
+        etat->reveille(noeud.get());
+        return; // `lu` and `fd` are let go on return
+    }
+    noeud->lu = std::move(lu);
+    noeud->enfants = std::move(enfants);
+    noeud->a_ouvrir = noeud->enfants.size();
+    if (fd && (noeud->racine || noeud->a_ouvrir > 0)) {
+        noeud->fd = std::move(fd);
+        etat->avec_descripteur.push_back(noeud);
+    }
+    noeud->octets = octets;
+    noeud->compte = true;
+    ++etat->dossiers_avance;
+    etat->octets_avance += octets;
+    noeud->phase = TPhase::lu;
+    planifie(etat);
+    etat->reveille(noeud.get());
+}
+
+// Under the lock.
+void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
+    noeud->phase = TPhase::demande;
+    ++etat->en_vol;
+    TPoolLecture::commun().soumet(etat.get(), [etat, noeud] { lit(etat, noeud); });
+}
+
+// Under the lock: the walk takes the node as its own.
+void decompte(TEtatL& e, TNoeud& noeud) {
+    if (noeud.compte) {
+        noeud.compte = false;
+        --e.dossiers_avance;
+        e.octets_avance -= noeud.octets;
+    }
+}
+
+} // namespace
+
+TLectureAvance::TLectureAvance(std::size_t fenetre) : etat(std::make_shared<TEtat>()) {
+    etat->fenetre = fenetre;
+    rlimit limite{};
+    getrlimit(RLIMIT_NOFILE, &limite);
+    const rlim_t souple = limite.rlim_cur == RLIM_INFINITY ? 1 << 20 : limite.rlim_cur;
+    etat->budget_descripteurs = static_cast<std::size_t>(souple / 2);
+}
+
+TLectureAvance::~TLectureAvance() {
+    {
+        std::lock_guard verrou(etat->m);
+        etat->annule = true;
+        etat->annule_vu = true;
+        for (auto& position : etat->chemin) {
+            oublie(*etat, position.noeud);
+        }
+        etat->chemin.clear();
+        etat->avec_suite.clear();
+        etat->avec_descripteur.clear();
+    }
+    // What no reader started is dropped; what a reader holds stays with it.
+    TPoolLecture::commun().retire(etat.get());
+}
+
+TLectureAvance::PNoeud TLectureAvance::depart(const std::string& dossier, bool avec_noms) {
+    auto noeud = std::make_shared<TNoeud>();
+    noeud->racine = true;
+    noeud->dossier_depart = dossier;
+    noeud->avec_noms = avec_noms;
+    std::lock_guard verrou(etat->m);
+    lance(etat, noeud);
+    return noeud;
+}
+
+TLectureAvance::PNoeud TLectureAvance::enfant(const PNoeud& parent, std::uint32_t indice) {
+    std::lock_guard verrou(etat->m);
+    for (auto& [i, enfant] : parent->enfants) {
+        if (i == indice) {
+            if (enfant->phase == TPhase::non_demande) {
+                enfant->abandonne = false;
+                lance(etat, enfant);
+            }
+            return enfant;
+        }
+    }
+    return nullptr;
+}
+
+TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::string& nom_hote,
+                                             bool lien, bool lu, const TIdentite& identite) {
+    auto noeud = std::make_shared<TNoeud>();
+    noeud->parent = parent;
+    noeud->nom_hote = nom_hote;
+    noeud->lien = lien;
+    std::lock_guard verrou(etat->m);
+    if (lu) {
+        noeud->lu.identite = identite;
+        noeud->phase = TPhase::lu;
+    } else {
+        lance(etat, noeud);
+    }
+    return noeud;
+}
+
+bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& attente) {
+    using namespace std::chrono_literals;
+    std::unique_lock verrou(etat->m);
+    const auto lu = [&] { return noeud->phase == TPhase::lu; };
+    for (;;) {
+        if (noeud->phase == TPhase::non_demande) {
+            // Not read for want of descriptors: asked again, once a pass
+            // has let others give theirs back.
+            noeud->abandonne = false;
+            lance(etat, noeud);
+        }
+        etat->attendu = noeud.get();
+        const bool pret = etat->cv.wait_for(verrou, 10ms, lu);
+        etat->attendu = nullptr;
+        if (pret) {
+            return true;
+        }
+        verrou.unlock();
+        // Readers stuck or slow: more of them.
+        TPoolLecture::commun().entretien();
+        // The window's events run here; the walk gives up when asked.
+        const bool continuer = !attente || attente();
+        verrou.lock();
+        if (!continuer) {
+            return false;
+        }
+    }
+}
+
+const TDossierLu& TLectureAvance::lu(const PNoeud& noeud) {
+    return noeud->lu;
+}
+
+TDossierLu& TLectureAvance::lu_modifiable(const PNoeud& noeud) {
+    return noeud->lu;
+}
+
+void TLectureAvance::entre(const PNoeud& noeud) {
+    std::lock_guard verrou(etat->m);
+    decompte(*etat, *noeud);
+    if (!etat->chemin.empty()) {
+        // Whether the folder left for `noeud` has sub-folders after it.
+        const TPosition& parent = etat->chemin.back();
+        const auto& enfants = parent.noeud->enfants;
+        std::size_t j = parent.curseur;
+        while (j < enfants.size() && enfants[j].second != noeud) {
+            ++j;
+        }
+        const bool suite =
+            j < enfants.size() ? j + 1 < enfants.size() : parent.curseur < enfants.size();
+        if (suite) {
+            etat->avec_suite.push_back(etat->chemin.size() - 1);
+        }
+    }
+    etat->chemin.push_back(TPosition{noeud, 0});
+    planifie(etat);
+}
+
+void TLectureAvance::sort() {
+    std::lock_guard verrou(etat->m);
+    if (etat->chemin.empty()) {
+        return;
+    }
+    oublie(*etat, etat->chemin.back().noeud);
+    etat->chemin.pop_back();
+    if (!etat->avec_suite.empty() && etat->avec_suite.back() + 1 == etat->chemin.size()) {
+        etat->avec_suite.pop_back();
+    }
+    planifie(etat);
+}
+
+void TLectureAvance::passe(std::uint32_t indice) {
+    std::unique_lock verrou(etat->m, std::defer_lock);
+    if (etat->chemin.empty()) {
+        return;
+    }
+    TPosition& position = etat->chemin.back();
+    auto& enfants = position.noeud->enfants;
+    // Only this thread changes the way down and these sub-folders: a look
+    // without the lock says whether there is anything to let go.
+    if (position.curseur >= enfants.size() || enfants[position.curseur].first >= indice) {
+        return;
+    }
+    verrou.lock();
+    while (position.curseur < enfants.size() && enfants[position.curseur].first < indice) {
+        oublie(*etat, enfants[position.curseur].second);
+        ++position.curseur;
+    }
+    planifie(etat);
+}
+
+std::size_t TLectureAvance::en_vol() const {
+    std::lock_guard verrou(etat->m);
+    return etat->en_vol + etat->dossiers_avance;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The reading of a walk, done by the readers (pool_lecture.h) ahead of it.
+//
+// The walk (descente.h) asks for each folder it enters and consumes the
+// folders one after the other in its own order, on its own thread; the
+// readers open the folders, read their names and examine every entry, and
+// read ahead the sub-folders that the walk will enter next: depth first,
+// nearest first, many at once. What is read ahead is bounded in folders, in
+// bytes and in descriptors. Ending the walk (the end, a stop, the listing
+// limit) cancels what no reader has started; a read stuck in the kernel is
+// left to its reader, which owns what it touches.
+#include "platform/enumeration.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One descriptor, closed by whoever lets go of it last: a reader opening a
+// sub-folder holds the folder's own while the walk may have let it go.
+struct TDescripteur {
+    explicit TDescripteur(int fd);
+    ~TDescripteur();
+    TDescripteur(const TDescripteur&) = delete;
+    TDescripteur& operator=(const TDescripteur&) = delete;
+    const int fd;
+    // Descriptors held this way by every walk of the program.
+    static std::size_t vivants();
+};
+
+// What the readers found of one folder.
+struct TDossierLu {
+    // errno of opening it; 0 when it opened.
+    int erreur = 0;
+    // errno of a read error midway: reading its names, or examining an
+    // entry. What was read before it is given.
+    int erreur_en_cours = 0;
+    // The folder opened (device, inode).
+    TIdentite identite;
+    // It lies on a file system that holds no user files. Looked at only
+    // where the device differs from its parent's, and for the starting
+    // folder.
+    bool sans_fichiers = false;
+    // Starting folder: the root of a drive (no "." and "..").
+    bool racine_lecteur = false;
+    // Its entries in enumeration order, "." and ".." left out.
+    std::vector<TEntreeRepertoire> entrees;
+    // Starting folder: its identity and its ancestors'.
+    std::vector<TIdentite> ancetres;
+};
+
+// A failure of the volume rather than of the folder: the folder may hold
+// entries that were not given (EIO, ENOTCONN, ESTALE, ETIMEDOUT, ...). A
+// permission refusal is none.
+bool echec_de_volume(int erreur);
+
+class TLectureAvance {
+public:
+    struct TNoeud;
+    using PNoeud = std::shared_ptr<TNoeud>;
+    struct TEtat;
+
+    // Folders in flight at once by default, see the .cpp.
+    static constexpr std::size_t fenetre_par_defaut = 32;
+
+    // `fenetre`: folders read ahead in flight at once; 0 reads each folder
+    // only when the walk asks for it.
+    explicit TLectureAvance(std::size_t fenetre);
+    // Cancels what is pending; never waits for a reader.
+    ~TLectureAvance();
+    TLectureAvance(const TLectureAvance&) = delete;
+    TLectureAvance& operator=(const TLectureAvance&) = delete;
+
+    // Asks for the starting folder (Windows path text); its names only
+    // when `avec_noms`.
+    PNoeud depart(const std::string& dossier, bool avec_noms);
+    // The sub-folder at entry `indice` of the read folder `parent`, asked
+    // for now if it was not yet; null when that entry is no folder.
+    PNoeud enfant(const PNoeud& parent, std::uint32_t indice);
+    // A sub-folder of a folder the walk takes from elsewhere (the run's
+    // copy): `lu` is true for a folder that needs no reading (its entries
+    // come from elsewhere too) and whose identity is `identite`; else it is
+    // asked for now.
+    PNoeud autre(const PNoeud& parent, const std::string& nom_hote, bool lien, bool lu,
+                 const TIdentite& identite);
+
+    // Waits until `noeud` is read, running `attente` about every 10 ms in
+    // between; false when `attente` gave up (the folder counts as not read).
+    bool attend(const PNoeud& noeud, const std::function<bool()>& attente);
+    // Result of a read folder (after attend).
+    static const TDossierLu& lu(const PNoeud& noeud);
+    static TDossierLu& lu_modifiable(const PNoeud& noeud);
+
+    // The walk enters the read folder `noeud`; it leaves the folder it is
+    // in; it has handed out entry `indice` of the folder it is in (the
+    // sub-folders before it will not be entered).
+    void entre(const PNoeud& noeud);
+    void sort();
+    void passe(std::uint32_t indice);
+
+    // Reads in flight and read ahead now, for tests.
+    std::size_t en_vol() const;
+
+private:
+    std::shared_ptr<TEtat> etat;
+};
