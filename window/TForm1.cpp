@@ -6,21 +6,21 @@
 #include "platform/chemins.h"
 #include "platform/entier.h"
 #include "platform/requetes.h"
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TFilterComboBox.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
-#include "window/TPanel.h"
-#include "window/TRadioGroup.h"
-#include "window/attente_disque.h"
 #include "window/boites_message.h"
 #include "window/centrage.h"
-#include "window/chemins_explorateur.h"
-#include "window/lecture_dossier.h"
-#include "window/polices.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TPanel.h"
+#include "window/controles/TRadioGroup.h"
+#include "window/controles/attente_disque.h"
+#include "window/controles/chemins_explorateur.h"
+#include "window/controles/lecture_dossier.h"
+#include "window/controles/polices.h"
 #include "window/textes.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ TForm1::TForm1() : TForm1(chemin_programme()) {}
 
 TForm1::TForm1(const std::string& chemin_programme_fichier)
     : QWidget(nullptr), chemin_programme_fichier(chemin_programme_fichier), reglages(*this),
-      sorties(*this), moteur(etat, reglages, sorties),
+      sorties(*this, *this, *this), moteur(etat, reglages, sorties),
       taille_reference(largeur_fenetre, hauteur_fenetre),
       taille_ouverture(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();

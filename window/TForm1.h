@@ -7,9 +7,11 @@
 #include "engine/TMoteur.h"
 #include "memory/place_dernier_rep.h"
 #include "platform/appel_en_fond.h"
+#include "window/TControlesFenetre.h"
 #include "window/TReglagesFenetre.h"
+#include "window/TServicesFenetre.h"
 #include "window/TSortiesFenetre.h"
-#include "window/attente_disque.h"
+#include "window/controles/attente_disque.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -18,23 +20,9 @@
 #include <exception>
 #include <string>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QScrollArea;
-class QToolButton;
-class TDirectoryListBox;
-class TDriveComboBox;
-class TFileListBox;
-class TFilterComboBox;
-class TLabel;
-class TListBox;
-class TMemo;
-class TPanel;
-class TRadioGroup;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public TControlesFenetre, public TServicesFenetre {
     Q_OBJECT
 public:
     // The outer size and place of the window as designed.
@@ -56,72 +44,10 @@ public:
     // installed program.
     TPlaceDernierRep place_memoire;
 
-    // Browsing column.
-    TLabel* Label11;
-    TPanel* Panel1;
-    TLabel* Label1;
-    TDriveComboBox* DriveComboBox1;
-    TLabel* Label17;
-    QPushButton* Button4;
-    TDirectoryListBox* DirectoryListBox1;
-    TFilterComboBox* FilterComboBox1;
-    TLabel* Label18;
-    TLabel* Label4;
-    QLineEdit* FileEdit;
-    QPushButton* Button1;
-    TLabel* Label3;
-    TLabel* Label7;
-    TLabel* Label2;
-    TFileListBox* FileListBox1;
-    // Options column.
-    TLabel* Label15;
-    TLabel* Label19;
-    QCheckBox* CheckBox2_fichier_autorise;
-    QLineEdit* Edit3;
-    TLabel* Label14;
-    TLabel* Label20;
-    QCheckBox* CheckBox_extension_exclue;
-    QLineEdit* Edit2;
-    TLabel* Label21;
-    TRadioGroup* RadioGroup_que_fic_ou_non;
-    TLabel* Label22;
-    TRadioGroup* RadioGroup_sous_rep_recursif;
-    TLabel* Label26;
-    QCheckBox* CheckBox_taille_limite_inf;
-    QLineEdit* Edit1;
-    TLabel* Label10;
-    // Commands.
-    TLabel* Label16;
-    TLabel* Label27;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton_initialisation;
-    QPushButton* Button6;
-    QPushButton* Button5;
-    QToolButton* SpeedButton2;
-    // Results column.
-    TLabel* Label12;
-    TPanel* Panel2;
-    TLabel* Label9;
-    TLabel* Label28;
-    TLabel* Label13;
-    TMemo* Memo1;
-    QToolButton* SpeedButton3;
-    TMemo* Memo2;
-    TPanel* Panel3;
-    QPlainTextEdit* Memo3;
-    // Top strip.
-    TLabel* Label23;
-    TLabel* Label24;
-    TLabel* Label25;
-    TLabel* Label5;
-    TListBox* ListBox1;
-    QToolButton* SpeedButton4;
-
     // Start-up.
     void FormCreate();
     void InitialiserExplorateur();
-    // Label1 := the folder list's current folder; Label2 := the file count.
-    void affiche_rep_courant();
+    void affiche_rep_courant() override;
 
     // Event handlers, each under the name of its control and event.
     void DirectoryListBox1Change();
@@ -147,15 +73,12 @@ public:
     // The error box, with the error's text and a period.
     void affiche_erreur_fenetre(const std::string& texte);
 
-    // Quit has been asked (or the window closed): the program ends as soon
-    // as the handler in progress returns, and no message box waits for the
-    // user meanwhile.
-    bool fin_demandee() const { return fin_demandee_; }
+    bool fin_demandee() const override { return fin_demandee_; }
 
     // Stores the folder in ~korvex.rep in the background: a program folder
     // on a volume that does not answer never holds the window. A failure
     // sounds the beep once the store has ended.
-    void enregistre_dernier_rep(const std::string& rep);
+    void enregistre_dernier_rep(const std::string& rep) override;
     // Waits until every store asked has ended, at most 5 s: the program's
     // end leaves ~korvex.rep written when the disk answers, and a disk that
     // hangs does not keep the program alive.

@@ -4,13 +4,13 @@
 // window is idle.
 #include "window/TForm1.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TLabel.h"
-#include "window/TMemo.h"
-#include "window/TPanel.h"
 #include "window/chemin_bureau.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TPanel.h"
 #include "window/masques_valides.h"
 
 #include <QCoreApplication>

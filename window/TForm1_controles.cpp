@@ -1,20 +1,20 @@
 // The controls of the window as designed: kind, name, caption or text,
 // place and size in the client area, font, colours, hint, visibility, and
 // the Tab order.
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TFilterComboBox.h"
 #include "window/TForm1.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
-#include "window/TPanel.h"
-#include "window/TRadioGroup.h"
-#include "window/TZoneClient.h"
-#include "window/legendes.h"
-#include "window/polices.h"
-#include "window/selection_cachee.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TPanel.h"
+#include "window/controles/TRadioGroup.h"
+#include "window/controles/TZoneClient.h"
+#include "window/controles/legendes.h"
+#include "window/controles/polices.h"
+#include "window/controles/selection_cachee.h"
 #include "window/textes.h"
 
 #include <QCheckBox>

@@ -1,9 +1,8 @@
 #include "window/TReglagesFenetre.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TForm1.h"
-#include "window/TLabel.h"
-#include "window/TRadioGroup.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TRadioGroup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

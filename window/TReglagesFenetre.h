@@ -2,15 +2,15 @@
 // The settings of a run, read from the window's controls at the moment the
 // engine asks.
 #include "engine/TReglages.h"
+#include "window/TControlesFenetre.h"
 
 #include <QString>
 
 class QLineEdit;
-class TForm1;
 
 class TReglagesFenetre : public TReglages {
 public:
-    explicit TReglagesFenetre(TForm1& fenetre) : fenetre(fenetre) {}
+    explicit TReglagesFenetre(const TControlesFenetre& fenetre) : fenetre(fenetre) {}
 
     std::string FileEdit() override;
     int que_fic_ou_non() override;
@@ -34,6 +34,6 @@ private:
     };
     static std::string texte(const QLineEdit* zone, TTexteLu& lu);
 
-    TForm1& fenetre;
+    const TControlesFenetre& fenetre;
     TTexteLu edit1, edit2, edit3;
 };

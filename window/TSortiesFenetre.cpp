@@ -1,12 +1,11 @@
 #include "window/TSortiesFenetre.h"
 
-#include "window/TForm1.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
-#include "window/TPanel.h"
-#include "window/attente_disque.h"
 #include "window/boites_message.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TPanel.h"
+#include "window/controles/attente_disque.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -81,7 +80,7 @@ void TSortiesFenetre::Label28(const std::string& texte) {
 }
 
 void TSortiesFenetre::affiche_rep_courant() {
-    fenetre.affiche_rep_courant();
+    services.affiche_rep_courant();
 }
 
 void TSortiesFenetre::Panel3_cache() {
@@ -108,13 +107,13 @@ void TSortiesFenetre::message(const std::string& texte) {
     peinture.peint_tout();
     // After Quit the run still ends its steps, but the program ends as soon
     // as the run returns: its report waits for nobody.
-    if (fenetre.fin_demandee())
+    if (services.fin_demandee())
         return;
-    affiche_message(&fenetre, QString::fromUtf8(texte));
+    affiche_message(&parent, QString::fromUtf8(texte));
 }
 
 void TSortiesFenetre::enregistre_dernier_rep(const std::string& rep) {
-    fenetre.enregistre_dernier_rep(rep);
+    services.enregistre_dernier_rep(rep);
 }
 
 void TSortiesFenetre::pause(int millisecondes) {

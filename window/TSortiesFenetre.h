@@ -2,14 +2,19 @@
 // What a run writes, written into the window's controls, the clipboard and
 // message boxes.
 #include "engine/TSorties.h"
+#include "window/TControlesFenetre.h"
+#include "window/TServicesFenetre.h"
 #include "window/peinture_cadencee.h"
 #include "window/pompe_evenements.h"
 
-class TForm1;
+class QWidget;
 
 class TSortiesFenetre : public TSorties {
 public:
-    explicit TSortiesFenetre(TForm1& fenetre) : fenetre(fenetre), pompe(pompe_qt()) {}
+    // The window: the parent of the message boxes, its controls and what it
+    // does for a run.
+    TSortiesFenetre(QWidget& parent, const TControlesFenetre& fenetre, TServicesFenetre& services)
+        : parent(parent), fenetre(fenetre), services(services), pompe(pompe_qt()) {}
 
     void Memo1_ajoute(const std::string& ligne) override;
     std::vector<std::string> Memo1_lignes() override;
@@ -48,7 +53,9 @@ public:
     static inline void (*pause_du_run)(int millisecondes) = nullptr;
 
 private:
-    TForm1& fenetre;
+    QWidget& parent;
+    const TControlesFenetre& fenetre;
+    TServicesFenetre& services;
     // The captions a walk writes, painted at the screen's pace.
     TPeintureCadencee peinture;
     // The pass of the event loop between two entries.

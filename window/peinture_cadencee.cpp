@@ -1,6 +1,6 @@
 #include "window/peinture_cadencee.h"
 
-#include "window/TLabel.h"
+#include "window/controles/TLabel.h"
 
 #include <QScreen>
 

@@ -2,8 +2,8 @@
 
 #include "bench/fenetre/mesures.h"
 #include "platform/chemins.h"
-#include "window/TFileListBox.h"
 #include "window/TForm1.h"
+#include "window/controles/TFileListBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

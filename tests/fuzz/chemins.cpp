@@ -3,7 +3,7 @@
 // no host name becomes more than one name.
 #include "platform/chemins.h"
 #include "platform/lecteurs.h"
-#include "window/chemins_explorateur.h"
+#include "window/controles/chemins_explorateur.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // events run; a newer move of the browser, the program's end or a time limit
 // ends the wait at once, and the answer that comes later changes nothing. A
 // volume that answers at once runs no event in between.
-#include "window/attente_disque.h"
+#include "window/controles/attente_disque.h"
 
 #include <QApplication>
 #include <QTimer>

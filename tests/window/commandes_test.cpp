@@ -3,12 +3,12 @@
 #include "pendant_marche.h"
 
 #include "platform/locale.h"
-#include "window/TDirectoryListBox.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
-#include "window/TPanel.h"
-#include "window/TRadioGroup.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TPanel.h"
+#include "window/controles/TRadioGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>

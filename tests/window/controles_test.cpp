@@ -2,13 +2,13 @@
 // for byte, the picture of "Traiter", and what accessibility tools see.
 #include "outils_fenetre.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TFilterComboBox.h"
-#include "window/TLabel.h"
-#include "window/TMemo.h"
-#include "window/TRadioGroup.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TRadioGroup.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -6,9 +6,9 @@
 // screen they find, and skip on any other.
 #include "outils_fenetre.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TFileListBox.h"
-#include "window/TMemo.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TMemo.h"
 
 #include <QApplication>
 #include <QCoreApplication>

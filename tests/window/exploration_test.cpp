@@ -3,13 +3,13 @@
 #include "outils_fenetre.h"
 
 #include "platform/chemins.h"
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TFilterComboBox.h"
-#include "window/TLabel.h"
-#include "window/TMemo.h"
-#include "window/chemins_explorateur.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/chemins_explorateur.h"
 #include "window/textes.h"
 
 #include <QLineEdit>

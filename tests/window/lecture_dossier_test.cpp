@@ -2,8 +2,8 @@
 // lives; a fresh reading otherwise.
 #include "outils_fenetre.h"
 
-#include "window/TFileListBox.h"
-#include "window/lecture_dossier.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/lecture_dossier.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include "environnement.h"
 #include "pendant_marche.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TFilterComboBox.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
-#include "window/TRadioGroup.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TRadioGroup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

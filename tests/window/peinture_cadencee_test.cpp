@@ -2,8 +2,8 @@
 // most once a frame, the last value always.
 #include "pendant_marche.h"
 
-#include "window/TLabel.h"
 #include "window/TSortiesFenetre.h"
+#include "window/controles/TLabel.h"
 #include "window/peinture_cadencee.h"
 
 #include <QApplication>

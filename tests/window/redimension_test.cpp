@@ -4,9 +4,9 @@
 // designed size.
 #include "outils_fenetre.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TFileListBox.h"
-#include "window/TMemo.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TMemo.h"
 
 #include <QScrollArea>
 #include <QTest>

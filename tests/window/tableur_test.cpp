@@ -9,8 +9,8 @@
 #include "engine/presse_papier.h"
 #include "platform/chemins.h"
 #include "platform/locale.h"
-#include "window/TMemo.h"
-#include "window/TRadioGroup.h"
+#include "window/controles/TMemo.h"
+#include "window/controles/TRadioGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 // and walked is the folder list's.
 #include "outils_fenetre.h"
 
-#include "window/TDirectoryListBox.h"
-#include "window/TLabel.h"
-#include "window/TListBox.h"
-#include "window/TMemo.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TListBox.h"
+#include "window/controles/TMemo.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -9,12 +9,12 @@
 #include "montage_lent.h"
 #include "platform/appel_en_fond.h"
 #include "platform/chemins.h"
-#include "window/TDirectoryListBox.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TFilterComboBox.h"
-#include "window/TLabel.h"
-#include "window/TPanel.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TDriveComboBox.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
+#include "window/controles/TLabel.h"
+#include "window/controles/TPanel.h"
 #include "window/textes.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "window/TLabel.h"
+#include "window/controles/TLabel.h"
 
 #include <QEvent>
 

@@ -1,18 +1,21 @@
 #pragma once
 // The folder list: the path from the drive's root down to the current folder,
 // then the sub-folders of the current folder. A double-click opens a folder.
+// It leads the file list below it to each folder it shows, and tells the
+// drive selector above it which drive it has reached.
 #include "platform/enumeration.h"
+#include "window/controles/TAffichageLecteur.h"
+#include "window/controles/TFileListBox.h"
+#include "window/controles/TRepertoireCourant.h"
 
 #include <QListView>
 
 #include <string>
 #include <vector>
 
-class TDriveComboBox;
-class TFileListBox;
 class TModeleListe;
 
-class TDirectoryListBox : public QListView {
+class TDirectoryListBox : public QListView, public TRepertoireCourant {
     Q_OBJECT
 public:
     static constexpr int hauteur_element = 16;
@@ -21,7 +24,7 @@ public:
 
     // The current folder: drive letter, colon, backslash separators, no
     // final backslash except at a drive root.
-    const std::string& Directory() const { return repertoire; }
+    const std::string& Directory() const override { return repertoire; }
 
     // How a move of the list ended.
     enum class TIssue {
@@ -40,12 +43,14 @@ public:
     // then comes OnChange.
     TIssue va_vers(const std::string& chemin);
     // The same; false when nothing changed because no folder answered.
-    bool fixe_repertoire(const std::string& chemin) { return va_vers(chemin) == TIssue::faite; }
+    bool fixe_repertoire(const std::string& chemin) override {
+        return va_vers(chemin) == TIssue::faite;
+    }
     // Reads the current folder again in place: the list, the file list,
     // then OnChange. Nothing when the move is abandoned.
-    void relit();
+    void relit() override;
 
-    void fixe_liste_lecteurs(TDriveComboBox* liste) { DriveCombo = liste; }
+    void fixe_liste_lecteurs(TAffichageLecteur* liste) { DriveCombo = liste; }
     void fixe_liste_fichiers(TFileListBox* liste);
     TFileListBox* FileList() const { return liste_fichiers; }
 
@@ -72,6 +77,6 @@ private:
     std::string repertoire;
     std::vector<std::string> chemins;
     TModeleListe* modele;
-    TDriveComboBox* DriveCombo = nullptr;
+    TAffichageLecteur* DriveCombo = nullptr;
     TFileListBox* liste_fichiers = nullptr;
 };

@@ -1,13 +1,12 @@
-#include "window/TFileListBox.h"
+#include "window/controles/TFileListBox.h"
 
 #include "platform/chemins.h"
 #include "platform/enumeration.h"
 #include "platform/requetes.h"
-#include "window/TDirectoryListBox.h"
-#include "window/TModeleListe.h"
-#include "window/chemins_explorateur.h"
-#include "window/lecture_dossier.h"
-#include "window/masque_fichiers.h"
+#include "window/controles/TModeleListe.h"
+#include "window/controles/chemins_explorateur.h"
+#include "window/controles/lecture_dossier.h"
+#include "window/controles/masque_fichiers.h"
 
 #include <QLineEdit>
 

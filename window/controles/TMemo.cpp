@@ -1,4 +1,4 @@
-#include "window/TMemo.h"
+#include "window/controles/TMemo.h"
 
 #include <QScrollBar>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "window/TListBox.h"
+#include "window/controles/TListBox.h"
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);

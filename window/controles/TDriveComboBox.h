@@ -1,11 +1,12 @@
 #pragma once
 // The drive selector: lists the drives of the machine and keeps the folder
-// list on the chosen drive.
+// list below it on the chosen drive.
+#include "window/controles/TAffichageLecteur.h"
+#include "window/controles/TDirectoryListBox.h"
+
 #include <QComboBox>
 
-class TDirectoryListBox;
-
-class TDriveComboBox : public QComboBox {
+class TDriveComboBox : public QComboBox, public TAffichageLecteur {
     Q_OBJECT
 public:
     explicit TDriveComboBox(QWidget* parent);
@@ -18,7 +19,7 @@ public:
     void fixe_lecteur(char lettre);
     // Shows the drive without moving the folder list: the folder list itself
     // calls it when it reaches another drive.
-    void montre_lecteur(char lettre);
+    void montre_lecteur(char lettre) override;
 
     void fixe_liste_repertoires(TDirectoryListBox* liste) { DirList = liste; }
 

@@ -1,4 +1,4 @@
-#include "window/TPanel.h"
+#include "window/controles/TPanel.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 // The file list's mask: ";"-separated wildcard patterns, case ignored, a
 // name counted once per pattern it matches.
-#include "window/masque_fichiers.h"
+#include "window/controles/masque_fichiers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
 #pragma once
 // The file list: the plain files of its folder (no folders, no hidden files)
 // that match a pattern of its mask, once per pattern matched, in name order.
-// It writes its mask, or the name the user selects, into its name box.
+// It writes its mask, or the name the user selects, into its name box, and
+// moves the folder list above it when a typed path names another folder.
 #include "platform/enumeration.h"
+#include "window/controles/TRepertoireCourant.h"
 
 #include <QListView>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 class QLineEdit;
-class TDirectoryListBox;
 class TModeleListe;
 
 class TFileListBox : public QListView {
@@ -44,7 +45,7 @@ public:
 
     // The name box; linking it writes the mask (or the selected name) there.
     void fixe_zone_nom(QLineEdit* zone);
-    void fixe_liste_repertoires(TDirectoryListBox* liste) { DirList = liste; }
+    void fixe_liste_repertoires(TRepertoireCourant* liste) { DirList = liste; }
 
     // The apply-path operation: an optional drive and folder part, then a
     // file part that is a mask (with "*" or "?"), a sub-folder or a file.
@@ -67,5 +68,5 @@ private:
     std::string masque = "*.*";
     TModeleListe* modele;
     QLineEdit* FileEdit = nullptr;
-    TDirectoryListBox* DirList = nullptr;
+    TRepertoireCourant* DirList = nullptr;
 };

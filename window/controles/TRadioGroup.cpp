@@ -1,4 +1,4 @@
-#include "window/TRadioGroup.h"
+#include "window/controles/TRadioGroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

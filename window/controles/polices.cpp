@@ -1,4 +1,4 @@
-#include "window/polices.h"
+#include "window/controles/polices.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "window/lecture_dossier.h"
+#include "window/controles/lecture_dossier.h"
 
 #include "platform/requetes.h"
 

@@ -1,4 +1,4 @@
-#include "window/attente_disque.h"
+#include "window/controles/attente_disque.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "window/TZoneClient.h"
+#include "window/controles/TZoneClient.h"
 
 void TZoneClient::resizeEvent(QResizeEvent* evenement) {
     QWidget::resizeEvent(evenement);

@@ -1,6 +1,6 @@
-#include "window/legendes.h"
+#include "window/controles/legendes.h"
 
-#include "window/TPanel.h"
+#include "window/controles/TPanel.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "window/selection_cachee.h"
+#include "window/controles/selection_cachee.h"
 
 #include <QEvent>
 #include <QLineEdit>

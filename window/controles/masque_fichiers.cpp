@@ -1,4 +1,4 @@
-#include "window/masque_fichiers.h"
+#include "window/controles/masque_fichiers.h"
 
 #include "engine/UTIL.h"
 

@@ -1,12 +1,10 @@
-#include "window/TDirectoryListBox.h"
+#include "window/controles/TDirectoryListBox.h"
 
 #include "platform/chemins.h"
 #include "platform/enumeration.h"
-#include "window/TDriveComboBox.h"
-#include "window/TFileListBox.h"
-#include "window/TModeleListe.h"
-#include "window/chemins_explorateur.h"
-#include "window/lecture_dossier.h"
+#include "window/controles/TModeleListe.h"
+#include "window/controles/chemins_explorateur.h"
+#include "window/controles/lecture_dossier.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "window/TModeleListe.h"
+#include "window/controles/TModeleListe.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,6 +1,4 @@
-#include "window/TFilterComboBox.h"
-
-#include "window/TFileListBox.h"
+#include "window/controles/TFilterComboBox.h"
 
 std::vector<std::pair<std::string, std::string>> entrees_filtre(const std::string& filtre) {
     std::vector<std::string> parties;

@@ -1,8 +1,7 @@
-#include "window/TDriveComboBox.h"
+#include "window/controles/TDriveComboBox.h"
 
 #include "platform/chemins.h"
-#include "window/TDirectoryListBox.h"
-#include "window/attente_disque.h"
+#include "window/controles/attente_disque.h"
 
 #include <cctype>
 #include <optional>

@@ -1,14 +1,14 @@
 #pragma once
 // The filter selector: entries of a description and a mask, given as one
 // Filter text "description|mask|description|mask...". Choosing an entry sets
-// the file list's mask, then sends OnChange.
+// the mask of the file list below it, then sends OnChange.
+#include "window/controles/TFileListBox.h"
+
 #include <QComboBox>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-class TFileListBox;
 
 // The entries of a Filter text, in order; a description without its mask
 // gets the empty mask.

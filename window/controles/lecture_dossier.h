@@ -1,14 +1,14 @@
 #pragma once
 // The folder list and the file list each read their folder, in the
-// background (window/attente_disque.h): a folder on a volume that does not
-// answer never holds the window.
+// background (window/controles/attente_disque.h): a folder on a volume that
+// does not answer never holds the window.
 //
 // At start-up both lists are pointed at the start folder and read again
 // several times in a row, which for a folder of a hundred thousand files cost
 // seconds: while a `TLectureUnique` is alive, a folder already read is not
 // read again, and every list that asks gets the answer of that one reading.
 #include "platform/enumeration.h"
-#include "window/attente_disque.h"
+#include "window/controles/attente_disque.h"
 
 #include <chrono>
 #include <map>

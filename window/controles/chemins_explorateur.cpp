@@ -1,4 +1,4 @@
-#include "window/chemins_explorateur.h"
+#include "window/controles/chemins_explorateur.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 // Path texts of the browsing controls: "\" and "/" both separate names, so
 // that one folder has one text.
-#include "window/chemins_explorateur.h"
+#include "window/controles/chemins_explorateur.h"
 
 #include <gtest/gtest.h>
 
