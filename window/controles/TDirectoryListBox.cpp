@@ -32,21 +32,21 @@ void TDirectoryListBox::fixe_liste_fichiers(TFileListBox* liste) {
         liste_fichiers->fixe_liste_repertoires(this);
 }
 
-TDirectoryListBox::TIssue TDirectoryListBox::va_vers(const std::string& chemin) {
+TDirectoryListBox::TResultatMouvement TDirectoryListBox::va_vers(const std::string& chemin) {
     if (chemin.empty())
-        return TIssue::faite;
+        return TResultatMouvement::faite;
     std::string nouveau = normalise_repertoire(chemin);
     if (nouveau == repertoire)
-        return TIssue::faite;
+        return TResultatMouvement::faite;
     if (nouveau.empty())
-        return TIssue::absente;
+        return TResultatMouvement::absente;
     const std::optional<TLecture> lu = lit_dossier(nouveau);
     if (!lu)
-        return TIssue::abandonnee;
+        return TResultatMouvement::abandonnee;
     if (!lu->existe)
-        return TIssue::absente;
+        return TResultatMouvement::absente;
     change_repertoire(nouveau, *lu->entrees);
-    return TIssue::faite;
+    return TResultatMouvement::faite;
 }
 
 void TDirectoryListBox::change_repertoire(const std::string& nouveau,

@@ -27,7 +27,7 @@ public:
     const std::string& Directory() const override { return repertoire; }
 
     // How a move of the list ended.
-    enum class TIssue {
+    enum class TResultatMouvement {
         faite,
         // No folder at the path: nothing changed.
         absente,
@@ -41,10 +41,10 @@ public:
     // then the drive selector moves first when the drive differs, the folder
     // becomes current, the list shows it, the file list follows, and only
     // then comes OnChange.
-    TIssue va_vers(const std::string& chemin);
+    TResultatMouvement va_vers(const std::string& chemin);
     // The same; false when nothing changed because no folder answered.
     bool fixe_repertoire(const std::string& chemin) override {
-        return va_vers(chemin) == TIssue::faite;
+        return va_vers(chemin) == TResultatMouvement::faite;
     }
     // Reads the current folder again in place: the list, the file list,
     // then OnChange. Nothing when the move is abandoned.

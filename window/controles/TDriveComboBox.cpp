@@ -70,11 +70,11 @@ void TDriveComboBox::fixe_lecteur(char lettre) {
     TRequeteNavigation requete;
     // A drive whose kept folder has gone opens at its root.
     std::string racine = std::string(1, lettre) + ":\\";
-    using TIssue = TDirectoryListBox::TIssue;
-    TIssue issue = DirList->va_vers(rep_courant_lecteur(lettre));
-    if (issue == TIssue::absente)
-        issue = DirList->va_vers(racine);
-    if (issue == TIssue::faite)
+    using TResultatMouvement = TDirectoryListBox::TResultatMouvement;
+    TResultatMouvement resultat = DirList->va_vers(rep_courant_lecteur(lettre));
+    if (resultat == TResultatMouvement::absente)
+        resultat = DirList->va_vers(racine);
+    if (resultat == TResultatMouvement::faite)
         return;
     // The drive cannot be read, or a newer move has taken the folder list
     // elsewhere meanwhile: the selector shows where the folder list is.
