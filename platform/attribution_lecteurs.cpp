@@ -1,5 +1,6 @@
 // Drive letters of the mounted volumes, kept while a volume stays mounted and
 // remembered from one start to the next.
+#include "platform/chemins.h"
 #include "platform/fichiers_texte.h"
 #include "platform/lecteurs.h"
 
@@ -47,26 +48,11 @@ bool sous_une_racine(const std::string& point, const std::vector<std::string>& r
 
 // "/dev/disk/by-uuid/../../sdb1" -> "/dev/sdb1", on the text alone.
 std::string normalise(const std::string& chemin) {
-    std::vector<std::string> parties;
-    std::size_t debut = 0;
-    while (debut <= chemin.size()) {
-        auto fin = chemin.find('/', debut);
-        if (fin == std::string::npos) {
-            fin = chemin.size();
-        }
-        const std::string partie = chemin.substr(debut, fin - debut);
-        debut = fin + 1;
-        if (partie == "..") {
-            if (!parties.empty()) {
-                parties.pop_back();
-            }
-        } else if (!partie.empty() && partie != ".") {
-            parties.push_back(partie);
-        }
-    }
+    const std::vector<std::string_view> parties = parties_du_chemin(chemin, "/");
     std::string resultat;
     for (const auto& partie : parties) {
-        resultat += '/' + partie;
+        resultat += '/';
+        resultat += partie;
     }
     return resultat.empty() ? "/" : resultat;
 }

@@ -34,8 +34,8 @@ std::map<char, std::string>& reps_courants() {
     return reps;
 }
 
-// The names of a path, split at any of `separateurs`: empty names and "."
-// dropped, ".." resolved on the text and never above the first name.
+} // namespace
+
 std::vector<std::string_view> parties_du_chemin(std::string_view texte,
                                                 std::string_view separateurs) {
     std::vector<std::string_view> parties;
@@ -57,8 +57,6 @@ std::vector<std::string_view> parties_du_chemin(std::string_view texte,
     }
     return parties;
 }
-
-} // namespace
 
 std::vector<TLecteur> liste_lecteurs() {
     std::ifstream fichier("/proc/self/mounts", std::ios::binary);

@@ -8,6 +8,7 @@
 // name can never make a path leave its folder.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // UTF-8 of U+F05C, the stand-in for a backslash inside a host name.
@@ -55,3 +56,8 @@ std::string rep_courant_lecteur(char lettre);
 // Records the folder (a Windows path text with its drive) as its drive's
 // current folder.
 void fixe_rep_courant_lecteur(const std::string& chemin_windows);
+
+// The names of a path, split at any of `separateurs`: empty names and "."
+// dropped, ".." resolved on the text and never above the first name.
+std::vector<std::string_view> parties_du_chemin(std::string_view texte,
+                                                std::string_view separateurs);
