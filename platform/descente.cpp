@@ -5,14 +5,6 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// Levels whose path is checked when the walk comes back to them: a deeper
-// chain would pay for a path of its whole depth at each return.
-constexpr std::size_t niveaux_verifies = 64;
-
-} // namespace
-
 struct TDescente::TNiveau {
     // The folder as the readers read it; for a folder that the copy gives,
     // null until one of its sub-folders must be read from the disk, then a
@@ -264,7 +256,7 @@ void TDescente::remonte() {
     // under its new path. A folder given by the copy was checked when the
     // disk gave it.
     TNiveau& niveau = niveaux.back();
-    if (niveaux.size() > niveaux_verifies || niveau.lecture || !niveau.noeud ||
+    if (niveaux.size() > TLectureAvance::niveaux_verifies || niveau.lecture || !niveau.noeud ||
         niveau.suivant >= TLectureAvance::lu(niveau.noeud).entrees.size()) {
         return;
     }

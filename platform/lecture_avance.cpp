@@ -6,6 +6,7 @@
 #include "platform/enumeration_donnees.h"
 #include "platform/lecteurs.h"
 #include "platform/pool_lecture.h"
+#include "platform/verrou.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,15 +78,10 @@ std::string type_du_montage(dev_t dev) {
     return type;
 }
 
-// Whether the folder open at `fd`, on device `dev`, lies on a file system
-// that holds no user files: such a tree is the kernel's, large or endless,
-// and its links lead all over the machine.
-bool sans_fichiers_utilisateur(int fd, dev_t dev) {
-    struct statfs sf {};
-    if (fstatfs(fd, &sf) != 0) {
-        return false;
-    }
-    switch (static_cast<unsigned long>(sf.f_type)) {
+// Whether a file system of type `type`, on device `dev`, holds no user
+// files.
+bool sans_fichiers_utilisateur(unsigned long type, dev_t dev) {
+    switch (type) {
     case PROC_SUPER_MAGIC:
     case SYSFS_MAGIC:
     case DEVPTS_SUPER_MAGIC:
@@ -109,6 +105,50 @@ bool sans_fichiers_utilisateur(int fd, dev_t dev) {
     default:
         return false;
     }
+}
+
+struct TGenreVolume {
+    // It holds no user files: such a tree is the kernel's, large or
+    // endless, and its links lead all over the machine.
+    bool sans_fichiers = false;
+    // Its folders may be renamed elsewhere (another machine, a FUSE
+    // daemon) without the kernel knowing at once: only a lookup of the
+    // path tells where a folder now is.
+    bool distant = false;
+};
+
+// Not in every <linux/magic.h> either.
+constexpr unsigned long cifs_magic = 0xFF534D42;
+constexpr unsigned long smb2_magic = 0xFE534D42;
+constexpr unsigned long fuse_magic = 0x65735546;
+constexpr unsigned long ceph_magic = 0x00C36400;
+
+bool volume_distant(unsigned long type) {
+    switch (type) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case cifs_magic:
+    case smb2_magic:
+    case fuse_magic:
+    case V9FS_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case ceph_magic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the file system of the folder open at `fd`, on device `dev`, is.
+TGenreVolume genre_volume(int fd, dev_t dev) {
+    struct statfs sf {};
+    if (fstatfs(fd, &sf) != 0) {
+        // Unknown: looked up by its path, as a share's folders are.
+        return {false, true};
+    }
+    return {sans_fichiers_utilisateur(static_cast<unsigned long>(sf.f_type), dev),
+            volume_distant(static_cast<unsigned long>(sf.f_type))};
 }
 
 TIdentite identite_de(const struct stat& st) {
@@ -172,9 +212,14 @@ struct TLectureAvance::TNoeud {
     bool racine = false;
     std::string dossier_depart; // the starting folder, Windows path text
     bool avec_noms = true;
+    // Levels below the starting folder.
+    std::size_t profondeur = 0;
 
     // Under the lock of the walk's TEtat.
     enum class TPhase { non_demande, demande, lu } phase = TPhase::non_demande;
+    // Set with `phase` becoming lu, read without the lock by the walk that
+    // waits for it (attend).
+    std::atomic<bool> pret{false};
     // The walk no longer wants it: a reader that reads it lets go of it.
     bool abandonne = false;
     // Counted in what is read ahead (read, not yet entered nor let go).
@@ -190,8 +235,9 @@ struct TLectureAvance::TNoeud {
     std::vector<std::pair<std::uint32_t, PNoeud>> enfants;
 
     // Written by the reader before `phase` becomes lu, read by the walk
-    // after; the readers never touch it again.
+    // after; the readers never touch them again.
     TDossierLu lu;
+    bool distant = false; // see TGenreVolume
 };
 
 namespace {
@@ -205,8 +251,8 @@ struct TPosition {
 } // namespace
 
 struct TLectureAvance::TEtat {
-    std::mutex m;
-    std::condition_variable cv;
+    TVerrou m;
+    std::condition_variable_any cv;
     std::size_t fenetre = 0;
     bool annule = false;
     std::atomic<bool> annule_vu{false}; // read by readers between entries
@@ -368,6 +414,7 @@ struct TAcces {
     std::vector<std::string> noms;      // then down these names, one at a time
     std::vector<TIdentite> identites;   // the identity each name must reach
     std::uint64_t peripherique = 0;     // device of the parent
+    bool distant = false;               // the parent's file system (TGenreVolume)
     bool possible = false;
 };
 
@@ -380,6 +427,7 @@ TAcces acces_du_parent(const TEtatL& e, const TNoeud& noeud) {
         return acces;
     }
     acces.peripherique = parent->lu.identite.peripherique;
+    acces.distant = parent->distant;
     std::vector<PNoeud> montee;
     while (parent && !parent->fd) {
         montee.push_back(parent);
@@ -549,6 +597,31 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     examine_morceau(t, 0, std::min(n, entrees_par_morceau));
 }
 
+// Whether the kernel names the folder open at `fd` by the path `depart`
+// followed by `noms`. It then leads to that folder: the kernel names a
+// folder by the entries that lead to it now, and a path with the same text
+// names the same entries, with no link among them. Asked of /proc, which
+// never waits on the folder's volume, so the walk asks it itself; on a
+// file system whose folders may move behind the kernel's back (TGenreVolume)
+// only a lookup tells. False when the texts differ or cannot be read: the
+// path is then looked up.
+bool chemin_du_descripteur_est(int fd, const std::string& depart,
+                               const std::vector<std::string>& noms) {
+    std::string attendu = depart;
+    for (const std::string& nom : noms) {
+        if (attendu.empty() || attendu.back() != '/') {
+            attendu += '/';
+        }
+        attendu += nom;
+    }
+    char lien[40];
+    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    std::string texte(attendu.size() + 1, '\0');
+    const ssize_t n = readlink(lien, texte.data(), texte.size());
+    return n >= 0 && static_cast<std::size_t>(n) == attendu.size() &&
+           texte.compare(0, attendu.size(), attendu) == 0;
+}
+
 // The read of one node, on a reader.
 void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     TAcces acces;
@@ -603,10 +676,12 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
             }
         }
         // One sub-folder less to open from the parent, which gives its
-        // descriptor back after the last one.
+        // descriptor back after the last one, unless the walk may come back
+        // to it and check its path (verifie_chemin).
         std::lock_guard verrou(etat->m);
         if (const PNoeud p = noeud->parent.lock()) {
-            if (p->a_ouvrir > 0 && --p->a_ouvrir == 0 && !p->racine) {
+            if (p->a_ouvrir > 0 && --p->a_ouvrir == 0 && !p->racine &&
+                p->profondeur >= TLectureAvance::niveaux_verifies) {
                 p->fd.reset();
             }
         }
@@ -640,9 +715,13 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     }
     // A file system is looked at only where the device changes, so a walk
     // inside one file system pays nothing for it.
+    bool distant = acces.distant;
     if (noeud->racine || static_cast<std::uint64_t>(st.st_dev) != acces.peripherique) {
-        lu.sans_fichiers = sans_fichiers_utilisateur(fd, st.st_dev);
+        const TGenreVolume genre = genre_volume(fd, st.st_dev);
+        lu.sans_fichiers = genre.sans_fichiers;
+        distant = genre.distant;
     }
+    noeud->distant = distant;
     auto descripteur = std::make_shared<TDescripteur>(fd);
     if (!noeud->avec_noms) {
         termine(etat, noeud, std::move(lu), std::move(descripteur));
@@ -662,6 +741,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
         if ((entree.attributs & attr_repertoire) != 0) {
             auto enfant = std::make_shared<TNoeud>();
             enfant->parent = noeud;
+            enfant->profondeur = noeud->profondeur + 1;
             enfant->nom_hote = nom_vers_hote(entree.nom);
             enfant->examinee = entree.identite;
             enfant->lien = entree.lien;
@@ -673,6 +753,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     --etat->en_vol;
     if (etat->annule || noeud->abandonne) {
         noeud->phase = TPhase::lu;
+        noeud->pret.store(true, std::memory_order_release);
         etat->reveille(noeud.get());
         return; // `lu` and `fd` are let go on return
     }
@@ -688,6 +769,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     ++etat->dossiers_avance;
     etat->octets_avance += octets;
     noeud->phase = TPhase::lu;
+    noeud->pret.store(true, std::memory_order_release);
     planifie(etat);
     etat->reveille(noeud.get());
 }
@@ -762,13 +844,17 @@ TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::st
                                              bool lien, bool lu, const TIdentite& identite) {
     auto noeud = std::make_shared<TNoeud>();
     noeud->parent = parent;
+    noeud->profondeur = parent->profondeur + 1;
     noeud->nom_hote = nom_hote;
     noeud->examinee = identite;
     noeud->lien = lien;
     std::lock_guard verrou(etat->m);
     if (lu) {
         noeud->lu.identite = identite;
+        // Its file system unknown: its sub-folders are looked up by path.
+        noeud->distant = true;
         noeud->phase = TPhase::lu;
+        noeud->pret.store(true, std::memory_order_release);
     } else {
         lance(etat, noeud);
     }
@@ -777,6 +863,13 @@ TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::st
 
 bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& attente) {
     using namespace std::chrono_literals;
+    // On a disk that answers at once, the folder is read within a few tens
+    // of microseconds: looked at for that long before the walk sleeps, which
+    // spares a sleep and a wake-up for each folder.
+    for (int essai = 0;
+         essai < essais_avant_sommeil && !noeud->pret.load(std::memory_order_acquire); ++essai) {
+        pause_processeur();
+    }
     std::unique_lock verrou(etat->m);
     const auto lu = [&] { return noeud->phase == TPhase::lu; };
     for (;;) {
@@ -871,6 +964,7 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
     mene = false;
     auto noms = std::make_shared<std::vector<std::string>>();
     std::string hote;
+    std::shared_ptr<TDescripteur> fd;
     {
         std::lock_guard verrou(etat->m);
         PNoeud n = noeud;
@@ -882,8 +976,15 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
             return true; // no path names it: nothing more of it is given
         }
         hote = etat->hote_depart;
+        if (!noeud->distant) {
+            fd = noeud->fd;
+        }
     }
     std::reverse(noms->begin(), noms->end());
+    if (fd && chemin_du_descripteur_est(fd->fd, hote, *noms)) {
+        mene = true;
+        return true;
+    }
     auto resultat = std::make_shared<std::atomic<bool>>(false);
     const TIdentite identite = noeud->lu.identite;
     const bool fait = execute_en_fond(

@@ -70,6 +70,11 @@ public:
 
     // Folders in flight at once by default, see the .cpp.
     static constexpr std::size_t fenetre_par_defaut = 32;
+    // Levels below the starting folder (itself 0) whose path verifie_chemin
+    // checks when the walk comes back to them: a deeper chain would pay for
+    // a path of its whole depth at each return. They keep their descriptor
+    // while the walk may come back to them.
+    static constexpr std::size_t niveaux_verifies = 64;
 
     // `fenetre`: folders read ahead in flight at once; 0 reads each folder
     // only when the walk asks for it.

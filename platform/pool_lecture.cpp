@@ -1,14 +1,20 @@
 #include "platform/pool_lecture.h"
+#include "platform/verrou.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -20,11 +26,14 @@ using horloge = std::chrono::steady_clock;
 // kernel (a share that no longer answers): another reader is made in its
 // place, so that a stuck folder never holds the walks that follow.
 constexpr auto delai_bloque = std::chrono::seconds(1);
-// A reader busy with one task for longer than this waits on the disk (a
-// delayed link, a slow drive): more readers then mean more requests in
-// flight. Below it the disk answers at once, and more readers than cores
-// would only take turns on them.
+// A reader busy with one task for longer than this, and asleep in the
+// kernel on a call to the disk, waits on the disk (a delayed link, a slow
+// drive): more readers then mean more requests in flight. Below it, or
+// when it merely waits for a core, the disk answers at once, and more
+// readers than cores would only take turns on them.
 constexpr auto delai_lent = std::chrono::milliseconds(1);
+// How often the readers' state is asked of the kernel, at most.
+constexpr auto intervalle_examen = std::chrono::milliseconds(1);
 
 // Readers at work at once. Every read is a blocking system call, so the
 // readers at work are the requests in flight: on a share 20 ms away a folder
@@ -37,70 +46,156 @@ constexpr std::size_t fils_max_par_defaut = 32;
 // Never more readers than this, stuck ones included.
 constexpr std::size_t fils_limite = 512;
 
+// Asked once: the C library reads it from a file of /sys at each call.
+// Readers at work at once while the disk answers at once: one per core.
 std::size_t fils_minimum() {
-    const unsigned coeurs = std::thread::hardware_concurrency();
-    return coeurs < 2 ? 2 : coeurs;
+    static const std::size_t minimum = [] {
+        const unsigned coeurs = std::thread::hardware_concurrency();
+        return std::size_t{coeurs < 2 ? 2u : coeurs};
+    }();
+    return minimum;
 }
 
 } // namespace
 
 struct TPoolLecture::TEtat {
-    std::mutex m;
-    std::condition_variable cv;
+    TVerrou m;
+    std::condition_variable_any cv;
     std::deque<std::pair<const void*, TTache>> file;
     // Start of each reader's task in hand; horloge::time_point{} when idle.
     std::vector<horloge::time_point> debuts;
+    // Each reader's thread id, 0 until it has started.
+    std::vector<pid_t> tids;
     std::size_t libres = 0;
     std::size_t en_marche = 0;
     std::size_t fils_max = fils_max_par_defaut;
+    // Readers seen waiting on the disk at the last look, and when that was;
+    // readers that may still be made on the strength of that look.
+    std::size_t lents = 0;
+    horloge::time_point examen{};
+    std::size_t ajoutables = 0;
 };
 
 namespace {
 
 void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place);
 
+// Whether the thread `tid` of this process sleeps in a call to the kernel
+// other than a wait on a lock of its own: then it waits on a device or on
+// a server. A thread that waits for a core reads "running".
+bool attend_le_disque(pid_t tid) {
+    char chemin[64];
+    std::snprintf(chemin, sizeof chemin, "/proc/self/task/%d/syscall", static_cast<int>(tid));
+    const int fd = open(chemin, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return true; // not to be known: taken as the time says
+    }
+    char texte[32];
+    const ssize_t n = read(fd, texte, sizeof texte - 1);
+    close(fd);
+    if (n <= 0) {
+        return true;
+    }
+    texte[n] = '\0';
+    if (texte[0] < '0' || texte[0] > '9') {
+        return false; // "running"
+    }
+    return std::strtol(texte, nullptr, 10) != SYS_futex;
+}
+
+// Under the lock: how many readers wait on the disk now, looked at most
+// once in intervalle_examen. Only readers busy with one task for
+// delai_lent are asked about.
+std::size_t lecteurs_lents(TPoolLecture::TEtat& e, horloge::time_point maintenant) {
+    if (maintenant - e.examen < intervalle_examen) {
+        return e.lents;
+    }
+    e.examen = maintenant;
+    e.lents = 0;
+    e.ajoutables = 0;
+    for (std::size_t i = 0; i < e.debuts.size(); ++i) {
+        const auto debut = e.debuts[i];
+        if (debut != horloge::time_point{} && maintenant - debut >= delai_lent &&
+            maintenant - debut < delai_bloque && e.tids[i] != 0 && attend_le_disque(e.tids[i])) {
+            ++e.lents;
+        }
+    }
+    e.ajoutables = e.lents;
+    return e.lents;
+}
+
 // Under the lock: another reader when tasks wait for one and either there
-// are fewer readers than cores, or those at work are slow or stuck.
+// are fewer readers than cores, or those at work wait on the disk or are
+// stuck.
 void grossit(const std::shared_ptr<TPoolLecture::TEtat>& etat) {
     if (etat->file.size() <= etat->libres || etat->debuts.size() >= fils_limite) {
         return;
     }
     const auto maintenant = horloge::now();
     std::size_t actifs = 0;
-    std::size_t lents = 0;
     for (const auto& debut : etat->debuts) {
-        if (debut == horloge::time_point{}) {
+        if (debut == horloge::time_point{} || maintenant - debut < delai_bloque) {
             ++actifs;
-        } else if (maintenant - debut < delai_bloque) {
-            ++actifs;
-            lents += maintenant - debut >= delai_lent ? 1 : 0;
         }
     }
-    if (actifs >= etat->fils_max ||
-        (actifs >= fils_minimum() && lents == 0 && actifs == etat->debuts.size())) {
+    if (actifs >= etat->fils_max) {
         return;
     }
-    // As many as there are tasks waiting, when the readers are slow: each
-    // is a request in flight.
     std::size_t nouveaux = 1;
-    if (lents > 0) {
-        nouveaux = std::min(etat->file.size() - etat->libres, etat->fils_max - actifs);
+    if (actifs >= fils_minimum() && actifs == etat->debuts.size()) {
+        // As many more as wait on the disk, at most, in each look: each is
+        // one more request in flight, and on a share the readers double
+        // every look until the tasks waiting are all in flight. A reader
+        // that waited once on a warm disk adds only one.
+        lecteurs_lents(*etat, maintenant);
+        nouveaux =
+            std::min({etat->file.size() - etat->libres, etat->fils_max - actifs, etat->ajoutables});
+        etat->ajoutables -= nouveaux;
+        if (nouveaux == 0) {
+            return;
+        }
     }
     for (; nouveaux > 0 && etat->debuts.size() < fils_limite; --nouveaux) {
         const std::size_t place = etat->debuts.size();
         etat->debuts.emplace_back();
+        etat->tids.push_back(0);
         try {
             std::thread(lecteur, etat, place).detach();
         } catch (const std::system_error&) {
             // No thread to be had now: the readers there are take the task.
             etat->debuts.pop_back();
+            etat->tids.pop_back();
             return;
         }
     }
 }
 
+// Under the lock: whether a free reader is to be woken for the tasks
+// waiting. While the disk answers at once, one reader per core at work is
+// enough: a reader that ends a task takes the next without sleeping, and
+// each reader woken costs the waker a call to the kernel and its core a
+// switch. While the readers wait on the disk, each one more at work is one
+// more request in flight. A stuck reader counts for none.
+bool a_reveiller(TPoolLecture::TEtat& e) {
+    if (e.file.empty() || e.libres == 0) {
+        return false;
+    }
+    const auto maintenant = horloge::now();
+    std::size_t au_travail = 0;
+    for (const auto& debut : e.debuts) {
+        if (debut != horloge::time_point{} && maintenant - debut < delai_bloque) {
+            ++au_travail;
+        }
+    }
+    const std::size_t voulus = au_travail >= fils_minimum() && lecteurs_lents(e, maintenant) > 0
+                                   ? e.fils_max
+                                   : fils_minimum();
+    return au_travail < voulus;
+}
+
 void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place) {
     std::unique_lock verrou(etat->m);
+    etat->tids[place] = gettid();
     for (;;) {
         ++etat->libres;
         etat->cv.wait(verrou, [&] { return !etat->file.empty(); });
@@ -143,10 +238,12 @@ void apres_fork_parent() {
 void apres_fork_enfant() {
     // No thread of the child uses them: made afresh, without the waiters
     // of the parent's readers.
-    new (&etat_commun->m) std::mutex();
-    new (&etat_commun->cv) std::condition_variable();
+    new (&etat_commun->m) TVerrou();
+    new (&etat_commun->cv) std::condition_variable_any();
     etat_commun->file.clear();
     etat_commun->debuts.clear();
+    etat_commun->tids.clear();
+    etat_commun->lents = 0;
     etat_commun->libres = 0;
     etat_commun->en_marche = 0;
 }
@@ -172,12 +269,23 @@ void TPoolLecture::soumet(const void* proprietaire, TTache tache, bool d_abord) 
         etat->file.emplace_back(proprietaire, std::move(tache));
     }
     grossit(etat);
-    etat->cv.notify_one();
+    const bool reveil = a_reveiller(*etat);
+    verrou.unlock();
+    // Woken outside the lock, so that the reader does not wake only to wait
+    // for it.
+    if (reveil) {
+        etat->cv.notify_one();
+    }
 }
 
 void TPoolLecture::entretien() {
     std::unique_lock verrou(etat->m);
     grossit(etat);
+    const bool reveil = a_reveiller(*etat);
+    verrou.unlock();
+    if (reveil) {
+        etat->cv.notify_one();
+    }
 }
 
 void TPoolLecture::retire(const void* proprietaire) {
