@@ -5,7 +5,6 @@
 #include "window/controles/TListBox.h"
 #include "window/controles/TMemo.h"
 #include "window/controles/TPanel.h"
-#include "window/controles/attente_disque.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,7 +125,7 @@ void TSortiesFenetre::pause(int millisecondes) {
 }
 
 void TSortiesFenetre::traite_evenements() {
-    // A move of the browser asked between two entries is nested in the run.
-    TImbrication imbrication;
+    // A move of the browser asked between two entries is nested in the run
+    // (the pump's pass says so).
     pompe.traite();
 }

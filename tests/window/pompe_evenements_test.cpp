@@ -16,7 +16,8 @@ struct TAppel {
     bool travail = false; // what that pass answers: it did something
 };
 
-void joue(const std::vector<TAppel>& appels) {
+// `appels_par_lecture`: 1 reads the clock at every idle call.
+void joue(const std::vector<TAppel>& appels, int appels_par_lecture = 1) {
     TPompeEvenements::THorloge::time_point instant{std::chrono::hours(1)};
     const TPompeEvenements::THorloge::time_point origine = instant;
     std::size_t i = 0;
@@ -26,7 +27,7 @@ void joue(const std::vector<TAppel>& appels) {
             ++passes;
             return appels[i].travail;
         },
-        [&] { return instant; });
+        [&] { return instant; }, appels_par_lecture);
     for (; i < appels.size(); ++i) {
         SCOPED_TRACE("call " + std::to_string(i) + " at " + std::to_string(appels[i].instant_us) +
                      " us");
@@ -67,6 +68,22 @@ TEST(PompeEvenements, ApresUnePasseActiveLaSuivanteAussitot) {
           {1005, false}});
 }
 
+TEST(PompeEvenements, AuReposLHorlogeNEstLueQuAUnAppelSurQuatre) {
+    // Idle: the clock is read at the fourth call after the pass only, so a
+    // millisecond gone by is seen there; after an active pass, at once.
+    joue({{0, true},
+          {2000, false},
+          {2001, false},
+          {2002, false},
+          {2003, true, true},
+          {2004, true},
+          {2005, false},
+          {2006, false},
+          {2007, false},
+          {2008, false}},
+         4);
+}
+
 TEST(PompeEvenements, UnePasseQuiDureCompteDepuisSonDebut) {
     // A handler that ran long inside a pass (a message box, a second run):
     // the next call is more than a millisecond after its start.
@@ -92,7 +109,7 @@ TEST(PompeEvenements, PasseImbriquee) {
             }
             return false;
         },
-        [&] { return instant; });
+        [&] { return instant; }, 1);
     pompe_ = &pompe;
     pompe.traite();
     EXPECT_EQ(passes, 2);

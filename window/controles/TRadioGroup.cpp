@@ -14,6 +14,9 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
         groupe->addButton(bouton, i);
         boutons.push_back(bouton);
     }
+    // The walk asks for the selected item at every entry: kept here as it
+    // changes, by the user or the program, rather than looked up each time.
+    connect(groupe, &QButtonGroup::idToggled, this, [this] { coche = groupe->checkedId(); });
     connect(groupe, &QButtonGroup::idClicked, this, [this](int index) {
         regle_focus();
         if (index == index_utilisateur)
@@ -25,7 +28,7 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
 }
 
 int TRadioGroup::ItemIndex() const {
-    return groupe->checkedId();
+    return coche;
 }
 
 void TRadioGroup::fixe_index(int index) {

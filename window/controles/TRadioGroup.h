@@ -37,4 +37,6 @@ private:
     QButtonGroup* groupe;
     std::vector<QRadioButton*> boutons;
     int index_utilisateur = -1;
+    // The selected item, -1 for none.
+    int coche = -1;
 };
