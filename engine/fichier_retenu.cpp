@@ -3,14 +3,43 @@
 #include "engine/UTIL.h"
 #include "platform/texte.h"
 
+#include <string_view>
 #include <vector>
 
-std::string extension_nom(const std::string& nom) {
-    const auto position = nom.find_last_of(".\\:");
-    if (position == std::string::npos || nom[position] != '.') {
-        return std::string();
+namespace {
+
+// The extension as a view of the name: every entry of every mask asks for
+// it, and most are turned away by it.
+std::string_view vue_extension(std::string_view nom) {
+    for (std::size_t i = nom.size(); i-- > 0;) {
+        if (nom[i] == '.') {
+            return nom.substr(i);
+        }
+        if (nom[i] == '\\' || nom[i] == ':') {
+            break;
+        }
     }
-    return nom.substr(position);
+    return {};
+}
+
+// Whether `texte` in capitals (majuscules) is `capitales`.
+bool egal_en_majuscules(std::string_view texte, std::string_view capitales) {
+    if (texte.size() != capitales.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != capitales[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string extension_nom(const std::string& nom) {
+    return std::string(vue_extension(nom));
 }
 
 namespace {
@@ -63,6 +92,42 @@ bool extension_exclue(const std::string& extension, const std::string& liste) {
 
 } // namespace
 
+namespace {
+
+bool toute_extension(const std::string& masque) {
+    return masque.size() == 2 && masque[0] == '.' && masque[1] == '*';
+}
+
+} // namespace
+
+namespace {
+
+// FNV-1a of the text in capitals, folded to one bit of 64.
+std::uint64_t bit_de(std::string_view texte) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : texte) {
+        h ^= static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        h *= 1099511628211ull;
+    }
+    return std::uint64_t{1} << ((h ^ (h >> 32)) & 63);
+}
+
+} // namespace
+
+std::uint64_t empreinte_extension(std::string_view nom) {
+    return bit_de(vue_extension(nom));
+}
+
+std::uint64_t empreinte_masque(const std::string& masque) {
+    return toute_extension(masque) ? 0 : bit_de(masque);
+}
+
+bool entree_sans_interet(std::string_view nom, std::uint32_t attributs, const void* masque) {
+    const auto& texte = *static_cast<const std::string*>(masque);
+    return (attributs & attr_repertoire) == 0 && !toute_extension(texte) &&
+           !egal_en_majuscules(vue_extension(nom), texte);
+}
+
 bool fichier_retenu(const TEntreeRepertoire& entree, const std::string& masque,
                     TReglages& reglages) {
     const bool repertoire = (entree.attributs & attr_repertoire) != 0;
@@ -70,11 +135,11 @@ bool fichier_retenu(const TEntreeRepertoire& entree, const std::string& masque,
     if ((genre == 0 && repertoire) || (genre == 2 && !repertoire)) {
         return false;
     }
-    if (repertoire && (entree.nom == "." || entree.nom == "..")) {
+    if (repertoire && est_point_ou_points(entree.nom)) {
         return false;
     }
-    const std::string extension = majuscules(extension_nom(entree.nom));
-    if (masque != ".*" && extension != masque) {
+    const std::string_view extension = vue_extension(entree.nom);
+    if (!toute_extension(masque) && !egal_en_majuscules(extension, masque)) {
         return false;
     }
     if (reglages.fichier_autorise() && nom_autorise(entree.nom, reglages.Edit3())) {
@@ -83,5 +148,5 @@ bool fichier_retenu(const TEntreeRepertoire& entree, const std::string& masque,
     if (!reglages.extension_exclue()) {
         return true;
     }
-    return !extension_exclue(extension, reglages.Edit2());
+    return !extension_exclue(majuscules(std::string(extension)), reglages.Edit2());
 }

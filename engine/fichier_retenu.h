@@ -3,11 +3,25 @@
 #include "engine/TReglages.h"
 #include "platform/enumeration.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // Extension of a name: from its last dot to the end, dot included, provided
 // no backslash or colon follows; empty otherwise.
 std::string extension_nom(const std::string& nom);
+
+// Whether fichier_retenu turns the entry away for its extension, whatever
+// the settings, and it is no folder (so that no walk enters it): `masque`
+// points at the mask (a std::string).
+bool entree_sans_interet(std::string_view nom, std::uint32_t attributs, const void* masque);
+
+// The empreinte of a name for the run's copy (TCopieParcours::TEmpreinte):
+// one bit chosen by its extension in capitals. A mask's own bit
+// (empreinte_masque) is missing from every name whose extension it turns
+// away; 0 for ".*", which turns none away.
+std::uint64_t empreinte_extension(std::string_view nom);
+std::uint64_t empreinte_masque(const std::string& masque);
 
 // Kind, "." and "..", mask extension (".*" for any), accepted names, excluded
 // extensions, in that order; reads the settings as each test needs them.

@@ -36,12 +36,16 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
     // Length of `dossier` in each folder above the current one.
     std::vector<std::size_t> longueurs;
     TEntreeRepertoire entree;
-    bool encore = descente.suivante(entree);
+    // Entries of the run's copy that this mask turns away and that are no
+    // folders are only stepped over, as every entry is, without their names.
+    const TDescente::TTamis tamis{&entree_sans_interet, &masque, empreinte_masque(masque)};
+    bool passee = false;
+    bool encore = descente.suivante(entree, tamis, passee);
     for (;;) {
         // The limit is tested before each entry: the entry that reaches it
         // is finished, then every level stops before its next one.
         if (encore && etat.nb_fichiers < nb_fichiers_maximum) {
-            if (entree.nom != "." && entree.nom != "..") {
+            if (!passee && !est_point_ou_points(entree.nom)) {
                 if (fichier_retenu(entree, masque, reglages)) {
                     stocke_ligne(dossier, entree, niveau);
                 }
@@ -52,7 +56,7 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
                     dossier += '\\';
                     dossier += entree.nom;
                     ++niveau;
-                    encore = descente.suivante(entree);
+                    encore = descente.suivante(entree, tamis, passee);
                     continue;
                 }
             }
@@ -67,7 +71,7 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
             longueurs.pop_back();
             --niveau;
         }
-        encore = descente.suivante(entree);
+        encore = descente.suivante(entree, tamis, passee);
         // Every handler of the window may run here, between two entries; the
         // stop request is the one way they reach this walk.
         sorties.traite_evenements();

@@ -2,6 +2,7 @@
 // remember the folder and report.
 #include "engine/TMoteur.h"
 #include "engine/UTIL.h"
+#include "engine/fichier_retenu.h"
 #include "engine/presse_papier.h"
 #include "platform/comparaison.h"
 #include "platform/identite.h"
@@ -125,7 +126,7 @@ void TMoteur::SpeedButton1Click() {
         // The first mask reads the disk; the next ones walk what it read, and
         // read from the disk only the folders it did not see whole. A single
         // mask keeps nothing; the copy is freed once the last mask is walked.
-        TCopieParcours copie(borne_copie);
+        TCopieParcours copie(borne_copie, &empreinte_extension);
         TCopieParcours* const copie_utile = nombre > 1 ? &copie : nullptr;
         for (int i = 1; i <= nombre; ++i) {
             const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -41,33 +42,67 @@ public:
     // A folder reached through a link.
     static constexpr std::uint8_t drapeau_lien = 2;
 
-    // A kept folder: one block holding its entries, then the identities of
-    // those that have one, then their names back to back.
+    // A kept folder: this head, then its sub-folders kept too (entry index,
+    // number of the kept folder; in entry order: a later walk goes down from
+    // a kept folder to a kept sub-folder without looking its path text up),
+    // its entries, the identities of those that have one, and their names
+    // back to back; all in one record of the copy's memory, the records one
+    // after the other as the folders end, so that a later walk reads the
+    // memory nearly in order rather than jumping for every folder.
     struct TDossierCopie {
-        std::unique_ptr<std::uint64_t[]> bloc;
-        std::uint32_t nombre = 0;
-        std::uint32_t nb_identites = 0;
-        // Its sub-folders kept too: entry index, number of the kept folder;
-        // in entry order. A later walk goes down from a kept folder to a
-        // kept sub-folder without looking its path text up.
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> enfants;
-        std::uint32_t numero = 0;
+        std::uint32_t nombre;
+        std::uint32_t nb_identites;
+        std::uint32_t nb_enfants;
+        std::uint32_t numero;
+        // The empreintes (TEmpreinte) of all its entries' names, or'ed.
+        std::uint64_t empreintes;
+        // Its only folders but "." and "..", and its only entries with an
+        // identity, are its kept sub-folders.
+        std::uint32_t simple;
+        std::uint32_t reserve_;
     };
+    // One bit of 64 that stands for a name as a walker sees it (for the
+    // walker of masks, its extension): folders whose names give none of a
+    // mask's bit hold no name of that mask.
+    using TEmpreinte = std::uint64_t (*)(std::string_view nom);
     static constexpr std::uint32_t aucun = 0xFFFFFFFF;
+
+    // What the walker of the copy would only step over (TDescente::TTamis):
+    // asked with the kept name and attributes before the entry is given.
+    struct TTamis {
+        bool (*sans_interet)(std::string_view nom, std::uint32_t attributs,
+                             const void* contexte) = nullptr;
+        const void* contexte = nullptr;
+        // The bit of what is looked for, 0 for anything. Every name whose
+        // empreinte lacks it is of no interest when it is no folder: in a
+        // simple kept folder whose names all lack it, the entries between
+        // its sub-folders are passed without being read.
+        std::uint64_t empreinte = 0;
+    };
 
     // Reads a kept folder's entries, in order.
     class TLecture {
     public:
-        explicit TLecture(const TDossierCopie& dossier) : dossier(&dossier) {}
+        explicit TLecture(const TDossierCopie& dossier);
         bool suivante(TEntreeRepertoire& entree);
+        // The same, but an entry that `tamis` finds of no interest is only
+        // passed (`passee`): `entree` is then left as it was.
+        bool suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee);
         // The number of the kept folder that the entry just given leads to,
         // or `aucun`.
         std::uint32_t enfant() const;
         // The number of this kept folder.
-        std::uint32_t numero() const { return dossier->numero; }
+        std::uint32_t numero() const { return tete.numero; }
+        // The number of the next kept sub-folder after the entry just
+        // given, or `aucun`.
+        std::uint32_t prochain_enfant() const;
 
     private:
-        const TDossierCopie* dossier;
+        TDossierCopie tete;
+        const unsigned char* enfants;
+        const unsigned char* entrees;
+        const unsigned char* identites;
+        const char* noms;
         std::uint32_t suivant = 0;
         std::uint32_t identite_suivante = 0;
         std::uint32_t enfant_suivant = 0;
@@ -102,12 +137,17 @@ public:
         std::vector<TIdentite> identites;
         std::string noms;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> enfants;
+        std::uint64_t empreintes = 0;
+        std::uint32_t nb_dossiers = 0;
         TEnregistrement* parent = nullptr;
         std::uint32_t indice_dans_parent = 0;
         std::size_t compte = 0; // bytes counted against the bound so far
     };
 
-    explicit TCopieParcours(std::size_t borne = borne_par_defaut) : borne(borne) {}
+    // `empreinte`: how names are told apart for TTamis::empreinte; none: a
+    // walker reads every entry.
+    explicit TCopieParcours(std::size_t borne = borne_par_defaut, TEmpreinte empreinte = nullptr)
+        : borne(borne), empreinte(empreinte) {}
     TCopieParcours(const TCopieParcours&) = delete;
     TCopieParcours& operator=(const TCopieParcours&) = delete;
 
@@ -116,6 +156,10 @@ public:
     std::optional<TLecture> lecture(const std::string& dossier, const TIdentite& identite) const;
     // The kept folder number `numero` (TLecture::enfant).
     TLecture lecture(std::uint32_t numero) const { return TLecture(*par_numero[numero]); }
+    // Asks the processor for the start of the kept folder `numero` (or
+    // nothing for `aucun`), which the walk will read soon: its memory is
+    // then at hand rather than waited for.
+    void prepare(std::uint32_t numero) const;
 
     // Bytes held now, folders being recorded included.
     std::size_t octets() const { return occupes; }
@@ -123,10 +167,17 @@ public:
 
 private:
     bool reserve(std::size_t octets);
+    // Room for a record of `octets` bytes, 8-aligned, after the last one.
+    unsigned char* place_pour(std::size_t octets);
 
     std::size_t borne;
+    TEmpreinte empreinte;
     std::size_t occupes = 0;
-    std::unordered_map<std::string, TDossierCopie> index;
-    // The kept folders by number (nodes of `index`, which do not move).
+    // The records, in pieces of memory filled one after the other.
+    std::vector<std::unique_ptr<std::uint64_t[]>> morceaux;
+    std::size_t libre = 0;          // bytes left in the last piece
+    unsigned char* suite = nullptr; // where the next record goes
+    std::unordered_map<std::string, const TDossierCopie*> index;
+    // The kept folders by number.
     std::vector<const TDossierCopie*> par_numero;
 };

@@ -92,6 +92,12 @@ void TDescente::signale(const TDossierLu& lu, const std::string& texte_dossier) 
 }
 
 bool TDescente::suivante(TEntreeRepertoire& entree) {
+    bool passee = false;
+    return suivante(entree, TTamis{}, passee);
+}
+
+bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee) {
+    passee = false;
     if (!demarree && !demarre()) {
         return false;
     }
@@ -100,7 +106,7 @@ bool TDescente::suivante(TEntreeRepertoire& entree) {
     }
     TNiveau& niveau = niveaux.back();
     if (niveau.lecture) {
-        return niveau.lecture->suivante(entree);
+        return niveau.lecture->suivante(entree, tamis, passee);
     }
     bool donnee = false;
     if (niveau.points_restants > 0) {
@@ -193,6 +199,10 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
             parent.lecture ? parent.lecture->enfant() : TCopieParcours::aucun;
         if (numero != TCopieParcours::aucun) {
             niveau.lecture = copie->lecture(numero);
+            // The next kept folders the walk enters: the sibling after this
+            // one, and this one's first sub-folder.
+            copie->prepare(parent.lecture->prochain_enfant());
+            copie->prepare(niveau.lecture->prochain_enfant());
         } else if (copie_garnie) {
             // The copy's folder of this text must be the one examined, as
             // the disk's would be.

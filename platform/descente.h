@@ -53,8 +53,16 @@ public:
     TDescente(const TDescente&) = delete;
     TDescente& operator=(const TDescente&) = delete;
 
+    // What the walker would only step over: an entry of a folder that the
+    // copy gives and that `sans_interet` finds of no interest (no folder it
+    // would enter, nothing it would list) is passed without its name.
+    using TTamis = TCopieParcours::TTamis;
+
     // The next entry of the folder being walked; false when it has none left.
     bool suivante(TEntreeRepertoire& entree);
+    // The same, but an entry passed through `tamis` gives `passee` and
+    // leaves `entree` as it was.
+    bool suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee);
     // Enters the folder `entree`, just given by suivante(), which becomes
     // the folder being walked; false when the walk does not enter it.
     bool descend(const TEntreeRepertoire& entree);

@@ -31,6 +31,11 @@ struct TEntreeRepertoire {
     bool lien = false;           // a folder reached through a link
 };
 
+// Whether `nom` is "." or "..": asked of every entry a walk steps over.
+inline bool est_point_ou_points(const std::string& nom) {
+    return (nom.size() == 1 || (nom.size() == 2 && nom[1] == '.')) && nom[0] == '.';
+}
+
 class TEnumeration {
 public:
     // `dossier`: a folder as Windows path text, with or without a trailing
