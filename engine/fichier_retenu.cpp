@@ -102,24 +102,25 @@ bool toute_extension(const std::string& masque) {
 
 namespace {
 
-// FNV-1a of the text in capitals, folded to one bit of 64.
-std::uint64_t bit_de(std::string_view texte) {
+// FNV-1a of the text in capitals, two bits of 64 drawn from it.
+std::uint64_t bits_de(std::string_view texte) {
     std::uint64_t h = 14695981039346656037ull;
     for (const char c : texte) {
         h ^= static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         h *= 1099511628211ull;
     }
-    return std::uint64_t{1} << ((h ^ (h >> 32)) & 63);
+    h ^= h >> 32;
+    return (std::uint64_t{1} << (h & 63)) | (std::uint64_t{1} << ((h >> 6) & 63));
 }
 
 } // namespace
 
 std::uint64_t empreinte_extension(std::string_view nom) {
-    return bit_de(vue_extension(nom));
+    return bits_de(vue_extension(nom));
 }
 
 std::uint64_t empreinte_masque(const std::string& masque) {
-    return toute_extension(masque) ? 0 : bit_de(masque);
+    return toute_extension(masque) ? 0 : bits_de(masque);
 }
 
 bool entree_sans_interet(std::string_view nom, std::uint32_t attributs, const void* masque) {

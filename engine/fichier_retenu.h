@@ -17,9 +17,9 @@ std::string extension_nom(const std::string& nom);
 bool entree_sans_interet(std::string_view nom, std::uint32_t attributs, const void* masque);
 
 // The empreinte of a name for the run's copy (TCopieParcours::TEmpreinte):
-// one bit chosen by its extension in capitals. A mask's own bit
-// (empreinte_masque) is missing from every name whose extension it turns
-// away; 0 for ".*", which turns none away.
+// two bits chosen by its extension in capitals, so that two extensions
+// seldom give the same. A mask's own bits (empreinte_masque) are those of
+// the extension it keeps; 0 for ".*", which turns none away.
 std::uint64_t empreinte_extension(std::string_view nom);
 std::uint64_t empreinte_masque(const std::string& masque);
 

@@ -105,7 +105,8 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree, const TTamis&
     // An entry before the next sub-folder of a simple folder with nothing
     // of interest is a file of no interest, with no identity: passed
     // unread.
-    if (tamis.empreinte != 0 && tete.simple != 0 && (tete.empreintes & tamis.empreinte) == 0 &&
+    if (tamis.empreinte != 0 && tete.simple != 0 &&
+        (tete.empreintes & tamis.empreinte) != tamis.empreinte &&
         (enfant_suivant >= tete.nb_enfants || enfant_de(enfants, enfant_suivant).first > suivant)) {
         ++suivant;
         passee = true;

@@ -61,9 +61,9 @@ public:
         std::uint32_t simple;
         std::uint32_t reserve_;
     };
-    // One bit of 64 that stands for a name as a walker sees it (for the
-    // walker of masks, its extension): folders whose names give none of a
-    // mask's bit hold no name of that mask.
+    // A few bits of 64 that stand for a name as a walker sees it (for the
+    // walker of masks, its extension): a folder whose names, or'ed, lack one
+    // of the bits of what is looked for holds no name of it.
     using TEmpreinte = std::uint64_t (*)(std::string_view nom);
     static constexpr std::uint32_t aucun = 0xFFFFFFFF;
 
@@ -73,10 +73,10 @@ public:
         bool (*sans_interet)(std::string_view nom, std::uint32_t attributs,
                              const void* contexte) = nullptr;
         const void* contexte = nullptr;
-        // The bit of what is looked for, 0 for anything. Every name whose
-        // empreinte lacks it is of no interest when it is no folder: in a
-        // simple kept folder whose names all lack it, the entries between
-        // its sub-folders are passed without being read.
+        // The bits of what is looked for, 0 for anything. Every name whose
+        // empreinte lacks one of them is of no interest when it is no
+        // folder: in a simple kept folder whose names, or'ed, lack one, the
+        // entries between its sub-folders are passed without being read.
         std::uint64_t empreinte = 0;
     };
 

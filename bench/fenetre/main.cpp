@@ -69,8 +69,8 @@ void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
     const TLigne lignes[] = {
         {"find", "find -printf '%s %y %p\\n'", "find", ""},
         {"floor", "floor: readdir + fstatat", "find", ""},
-        {"window/one_mask", "window run, one mask (*.mkv)", "find", "<= 1.0 x find"},
-        {"window/13_masks", "window run, 13 masks", "window/one_mask", "<= 1.5 x 1 mask"},
+        {"window/one_mask", "window run, one mask (*.mkv)", "find", "<= 0.8 x find"},
+        {"window/13_masks", "window run, 13 masks", "window/one_mask", "<= 1.2 x 1 mask"},
         {"window/startup_100000_files", "start-up, 100,000-file folder", "", ""},
         {"window/file_list_100000_files", "file list, 100,000-file folder", "ls_l",
          "<= 1.5 x ls -l"},
