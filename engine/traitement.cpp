@@ -125,9 +125,11 @@ void TMoteur::SpeedButton1Click() {
     {
         // The first mask reads the disk; the next ones walk what it read, and
         // read from the disk only the folders it did not see whole. A single
-        // mask keeps nothing; the copy is freed once the last mask is walked.
-        TCopieParcours copie(borne_copie, &empreinte_extension);
-        TCopieParcours* const copie_utile = nombre > 1 ? &copie : nullptr;
+        // mask keeps nothing; the copy is freed once the last mask is walked,
+        // by a reader: the tens of thousands of blocks of a large tree take
+        // the window some milliseconds to give back.
+        auto copie = std::make_shared<TCopieParcours>(borne_copie, &empreinte_extension);
+        TCopieParcours* const copie_utile = nombre > 1 ? copie.get() : nullptr;
         for (int i = 1; i <= nombre; ++i) {
             const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
             sorties.Label7("*" + masque);
@@ -139,6 +141,9 @@ void TMoteur::SpeedButton1Click() {
             if (etat.arret_demande) {
                 break;
             }
+        }
+        if (copie->dossiers() > 0) {
+            TPoolLecture::commun().soumet(nullptr, [copie = std::move(copie)] {});
         }
     }
 
