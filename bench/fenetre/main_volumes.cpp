@@ -46,6 +46,7 @@ struct TOptions {
     int lecteurs = 2500; // folders of the drives' tree
     int sshfs = 2500;    // folders of the sshfs share's tree
     int delai = 10;      // ms the share holds each request, sshfs's link each way
+    int delai_us = 0;    // sshfs's link each way in microseconds, when given
     int tours = 1;
     int reprises = 3;
     std::string volumes = "share,sshfs,ntfs,exfat,ext4";
@@ -64,8 +65,8 @@ bool lit_options(int argc, char** argv, TOptions& options) {
             options.volumes = argument.substr(10);
         else if (!valeur("--partage=", options.partage) &&
                  !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
-                 !valeur("--delai=", options.delai) && !valeur("--tours=", options.tours) &&
-                 !valeur("--reprises=", options.reprises))
+                 !valeur("--delai=", options.delai) && !valeur("--delai_us=", options.delai_us) &&
+                 !valeur("--tours=", options.tours) && !valeur("--reprises=", options.reprises))
             return false;
     }
     return true;
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
     if (!lit_options(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
                   << " [benchmark options] [--volumes=share,sshfs,ntfs,exfat,ext4] [--partage=N] "
-                     "[--sshfs=N] [--lecteurs=N] [--delai=MS] [--tours=N] [--reprises=N]\n";
+                     "[--sshfs=N] [--lecteurs=N] [--delai=MS] [--delai_us=US] [--tours=N] "
+                     "[--reprises=N]\n";
         return 2;
     }
     const std::string dossier = std::filesystem::absolute(KORVEX_BENCH_VOLUMES).string();
@@ -235,15 +237,16 @@ int main(int argc, char** argv) {
                 std::cout << "sshfs: skipped, " << pourquoi << "\n";
             } else {
                 const std::string arbre = prepare_arbre_volume(dossier, options.sshfs);
-                sshfs = std::make_unique<TPartageSshfs>(arbre, dossier + "/sshfs",
-                                                        1000L * options.delai);
+                const long lien_us =
+                    options.delai_us > 0 ? options.delai_us : 1000L * options.delai;
+                sshfs = std::make_unique<TPartageSshfs>(arbre, dossier + "/sshfs", lien_us);
                 auto volume = std::make_unique<TVolume>();
                 volume->nom = "sshfs";
                 volume->lieux.arbre = sshfs->point();
                 volume->lieux.compte = parcours_nu(arbre);
                 volume->fenetre = ouvre_fenetre("sshfs", sshfs->point());
-                std::cout << "sshfs: " << arbre << " on " << sshfs->point() << ", " << options.delai
-                          << " ms each way, " << volume->lieux.compte.entrees << " entries\n";
+                std::cout << "sshfs: " << arbre << " on " << sshfs->point() << ", " << lien_us
+                          << " us each way, " << volume->lieux.compte.entrees << " entries\n";
                 TPartageSshfs* montage = sshfs.get();
                 enregistre(*volume, options, true, [montage] { montage->refroidit(); });
                 volumes.push_back(std::move(volume));
