@@ -269,7 +269,9 @@ void TPoolLecture::soumet(const void* proprietaire, TTache tache, bool d_abord) 
         etat->file.emplace_back(proprietaire, std::move(tache));
     }
     grossit(etat);
-    const bool reveil = a_reveiller(*etat);
+    // Someone waits for a task put first: a free reader takes it now rather
+    // than after the reads at work.
+    const bool reveil = (d_abord && etat->libres > 0) || a_reveiller(*etat);
     verrou.unlock();
     // Woken outside the lock, so that the reader does not wake only to wait
     // for it.
