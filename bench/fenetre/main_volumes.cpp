@@ -10,6 +10,7 @@
 // A volume whose tools are missing is skipped with the reason.
 #include "bench/arbre.h"
 #include "bench/fenetre/bancs_fenetre.h"
+#include "bench/fenetre/depart.h"
 #include "bench/fenetre/rapporteur.h"
 #include "bench/fenetre/serveur_x.h"
 #include "bench/fenetre/sshfs.h"
@@ -17,15 +18,12 @@
 #include "montage_lent.h"
 #include "platform/chemins.h"
 #include "window/TForm1.h"
-#include "window/TSortiesFenetre.h"
-#include "window/boucle_evenements.h"
 #include "window/textes.h"
 
 #include <QApplication>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -172,18 +170,7 @@ void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& v
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments(argv, argv + argc);
-    const std::string entrelace = "--benchmark_enable_random_interleaving";
-    bool dit = false;
-    for (const char* argument : arguments)
-        dit = dit || std::string(argument).rfind(entrelace, 0) == 0;
-    static std::string option = entrelace + "=true";
-    if (!dit)
-        arguments.insert(arguments.begin() + 1, option.data());
-    arguments.push_back(nullptr);
-    argc = static_cast<int>(arguments.size()) - 1;
-    argv = arguments.data();
-    benchmark::Initialize(&argc, argv);
+    initialise_benchmark(argc, argv);
     TOptions options;
     if (!lit_options(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
@@ -196,15 +183,11 @@ int main(int argc, char** argv) {
 
     try {
         TServeurX serveur;
-        std::cout << "Display " << serveur.affichage()
-                  << (serveur.demarre_ici() ? " (Xvfb started for this run)" : "") << "\n";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        choisit_boucle_evenements();
+        annonce_affichage(serveur);
+        plateforme_du_programme();
         int argc_qt = 1;
         QApplication application(argc_qt, argv);
-        std::setlocale(LC_ALL, "");
-        std::setlocale(LC_NUMERIC, "");
-        TSortiesFenetre::pause_du_run = [](int) {};
+        reglages_du_programme();
         if (!programme_present("fdfind"))
             std::cout << "fdfind is missing (Debian package fd-find): its figures are skipped\n";
 
