@@ -862,7 +862,6 @@ TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::st
 }
 
 bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& attente) {
-    using namespace std::chrono_literals;
     // On a disk that answers at once, the folder is read within a few tens
     // of microseconds: looked at for that long before the walk sleeps, which
     // spares a sleep and a wake-up for each folder.
@@ -871,30 +870,20 @@ bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& at
         pause_processeur();
     }
     std::unique_lock verrou(etat->m);
-    const auto lu = [&] { return noeud->phase == TPhase::lu; };
-    for (;;) {
+    const auto lu = [&] {
         if (noeud->phase == TPhase::non_demande) {
             // Not read for want of descriptors: asked again, once a pass
             // has let others give theirs back.
             noeud->abandonne = false;
             lance(etat, noeud);
         }
-        etat->attendu = noeud.get();
-        const bool pret = etat->cv.wait_for(verrou, 10ms, lu);
-        etat->attendu = nullptr;
-        if (pret) {
-            return true;
-        }
-        verrou.unlock();
-        // Readers stuck or slow: more of them.
-        TPoolLecture::commun().entretien();
-        // The window's events run here; the walk gives up when asked.
-        const bool continuer = !attente || attente();
-        verrou.lock();
-        if (!continuer) {
-            return false;
-        }
-    }
+        return noeud->phase == TPhase::lu;
+    };
+    // Only the read of this folder wakes the walk.
+    etat->attendu = noeud.get();
+    const bool pret = attend_les_lecteurs(etat->cv, verrou, lu, attente);
+    etat->attendu = nullptr;
+    return pret;
 }
 
 const TDossierLu& TLectureAvance::lu(const PNoeud& noeud) {

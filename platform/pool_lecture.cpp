@@ -350,17 +350,7 @@ bool execute_en_fond(std::function<void()> travail, const std::function<bool()>&
         },
         d_abord);
     std::unique_lock verrou(attente_fond->m);
-    for (;;) {
-        if (attente_fond->cv.wait_for(verrou, std::chrono::milliseconds(10),
-                                      [&] { return attente_fond->fini; })) {
-            return true;
-        }
-        verrou.unlock();
-        TPoolLecture::commun().entretien();
-        const bool continuer = !attente || attente();
-        verrou.lock();
-        if (!continuer) {
-            return attente_fond->fini;
-        }
-    }
+    return attend_les_lecteurs(
+               attente_fond->cv, verrou, [&] { return attente_fond->fini; }, attente) ||
+           attente_fond->fini;
 }

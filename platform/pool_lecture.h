@@ -7,6 +7,7 @@
 // waits for one to end, not even the program's exit. A task owns (shares)
 // everything it touches, so a reader stuck for minutes may finish long
 // after whoever asked has gone, and harm nothing.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -46,6 +47,27 @@ private:
     TPoolLecture();
     std::shared_ptr<TEtat> etat;
 };
+
+// Waits on `cv`, `verrou` held, until `pret()` (asked under the lock); about
+// every 10 ms meanwhile, the lock let go, asks for more readers when those
+// at work are stuck or slow, and runs `attente` (the window's events): false
+// when `attente` gave up first.
+template <typename TCondition, typename TVerrouTenu, typename TPret>
+bool attend_les_lecteurs(TCondition& cv, TVerrouTenu& verrou, TPret pret,
+                         const std::function<bool()>& attente) {
+    for (;;) {
+        if (cv.wait_for(verrou, std::chrono::milliseconds(10), pret)) {
+            return true;
+        }
+        verrou.unlock();
+        TPoolLecture::commun().entretien();
+        const bool continuer = !attente || attente();
+        verrou.lock();
+        if (!continuer) {
+            return false;
+        }
+    }
+}
 
 // Runs `travail` on a reader and waits for it, running `attente` about
 // every 10 ms meanwhile; false when `attente` gave up first. `travail`
