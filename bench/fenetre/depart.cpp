@@ -2,6 +2,7 @@
 
 #include "window/TSortiesFenetre.h"
 #include "window/boucle_evenements.h"
+#include "window/textes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,16 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+const std::string masques_video =
+    std::string(filtre_demarrage).substr(std::string(filtre_demarrage).rfind('|') + 1);
+
+bool option_entiere(const std::string& argument, const std::string& nom, int& cible) {
+    if (argument.rfind(nom, 0) != 0)
+        return false;
+    cible = std::atoi(argument.c_str() + nom.size());
+    return cible > 0;
+}
 
 void initialise_benchmark(int& argc, char**& argv) {
     // Kept for the life of the program: Google Benchmark keeps pointers to

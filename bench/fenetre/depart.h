@@ -3,6 +3,16 @@
 // own start does.
 #include "bench/fenetre/serveur_x.h"
 
+#include <string>
+
+// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,", the last of
+// the window's filter list: the 13 masks of the runs.
+extern const std::string masques_video;
+
+// An option `nom` followed by a positive whole number (`--tours=3`): true
+// when `argument` is one, its number then in `cible`.
+bool option_entiere(const std::string& argument, const std::string& nom, int& cible);
+
 // Google Benchmark's options, the repetitions interleaved at random unless
 // the command line says otherwise; `argc` and `argv` then hold what it left.
 void initialise_benchmark(int& argc, char**& argv);

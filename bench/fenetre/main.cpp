@@ -10,7 +10,6 @@
 #include "bench/fenetre/serveur_x.h"
 #include "platform/chemins.h"
 #include "window/TForm1.h"
-#include "window/textes.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -27,11 +26,6 @@
 
 namespace {
 
-// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,", the last of
-// the window's filter list.
-const std::string masques_video =
-    std::string(filtre_demarrage).substr(std::string(filtre_demarrage).rfind('|') + 1);
-
 struct TOptions {
     std::string arbre = KORVEX_BENCH_ARBRE_SANS_VIDEO;
     int dossiers = 20000;
@@ -43,10 +37,7 @@ bool lit_options(int argc, char** argv, TOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const auto valeur = [&](const std::string& nom, int& cible) {
-            if (argument.rfind(nom, 0) != 0)
-                return false;
-            cible = std::atoi(argument.c_str() + nom.size());
-            return cible > 0;
+            return option_entiere(argument, nom, cible);
         };
         if (argument.rfind("--arbre=", 0) == 0)
             options.arbre = argument.substr(8);

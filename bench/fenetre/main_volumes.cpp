@@ -18,7 +18,6 @@
 #include "montage_lent.h"
 #include "platform/chemins.h"
 #include "window/TForm1.h"
-#include "window/textes.h"
 
 #include <QApplication>
 #include <QWindow>
@@ -36,9 +35,6 @@
 
 namespace {
 
-const std::string masques_video =
-    std::string(filtre_demarrage).substr(std::string(filtre_demarrage).rfind('|') + 1);
-
 struct TOptions {
     int partage = 100;   // folders of the share's tree (the least the generator makes)
     int lecteurs = 2500; // folders of the drives' tree
@@ -54,10 +50,7 @@ bool lit_options(int argc, char** argv, TOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const auto valeur = [&](const std::string& nom, int& cible) {
-            if (argument.rfind(nom, 0) != 0)
-                return false;
-            cible = std::atoi(argument.c_str() + nom.size());
-            return cible > 0;
+            return option_entiere(argument, nom, cible);
         };
         if (argument.rfind("--volumes=", 0) == 0)
             options.volumes = argument.substr(10);
