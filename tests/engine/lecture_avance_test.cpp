@@ -2,9 +2,7 @@
 // order, as walks that read each folder when they enter it; a stop and the
 // listing limit leave no read behind.
 #include "arbre.h"
-#include "engine/TMoteur.h"
-#include "faux.h"
-#include "platform/pool_lecture.h"
+#include "poste.h"
 
 #include <gtest/gtest.h>
 
@@ -14,42 +12,13 @@
 
 namespace {
 
-// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,".
-const std::string masques_video =
-    "*.mkv;*.avi;*.vob;*.mp4;*.flv;*.ts;*.asf;*.wmv;*.mov;*.mpg;*.rmvb;*.webm;*.nrg";
-
-struct TSortiesJournal : TSortiesEnregistrees {
-    std::vector<std::string> ajouts;
-    void Memo1_ajoute(const std::string& l) override {
-        ajouts.push_back(l);
-        TSortiesEnregistrees::Memo1_ajoute(l);
-    }
-};
-
-struct TPoste {
-    TPoste(const std::string& rep, std::size_t avance) {
-        reglages.rep = reglages.label1 = rep;
+// Folders read ahead `avance` wide, or each when the walk enters it (0).
+struct TPoste : TPosteMoteur {
+    TPoste(const std::string& rep, std::size_t avance) : TPosteMoteur(rep) {
         reglages.limite = false;
         moteur.fixe_lecture_avance(avance);
     }
-    TEtatTraitement etat;
-    TReglagesSimples reglages;
-    TSortiesJournal sorties;
-    TMoteur moteur{etat, reglages, sorties};
 };
-
-// Waits for the readers to have nothing left, or fails after a generous
-// deadline.
-bool lecteurs_au_repos() {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (TPoolLecture::commun().en_cours() != 0) {
-        if (std::chrono::steady_clock::now() > fin) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 class LectureAvance : public ::testing::Test {
 protected:

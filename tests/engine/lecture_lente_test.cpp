@@ -8,6 +8,7 @@
 #include "montage_lent.h"
 #include "platform/pool_lecture.h"
 #include "platform/utilisateur_ordinaire.h"
+#include "poste.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Waits for the readers to have nothing left, or fails after a generous
-// deadline.
-bool lecteurs_au_repos() {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TPoolLecture::commun().en_cours() != 0) {
-        if (std::chrono::steady_clock::now() > fin) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Sets the mount back to normal when a test leaves, so that nothing stays
 // held.

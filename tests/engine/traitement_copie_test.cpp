@@ -1,8 +1,7 @@
 // A run walks its later masks from what its first mask read: everything it
 // shows must be what walking the disk again for each mask shows.
 #include "arbre.h"
-#include "engine/TMoteur.h"
-#include "faux.h"
+#include "poste.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +11,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The mask text of the filter entry "vidéo avi+mkx+vob+etc,,,".
-const std::string masques_video =
-    "*.mkv;*.avi;*.vob;*.mp4;*.flv;*.ts;*.asf;*.wmv;*.mov;*.mpg;*.rmvb;*.webm;*.nrg";
-
-// The outputs, with Memo1's lines in the order they were listed.
-struct TSortiesJournal : TSortiesEnregistrees {
-    std::vector<std::string> ajouts;
-    void Memo1_ajoute(const std::string& l) override {
-        ajouts.push_back(l);
-        TSortiesEnregistrees::Memo1_ajoute(l);
-    }
-};
-
-// One window's worth of engine: state, settings and outputs of its own.
-struct TPoste {
-    explicit TPoste(const std::string& rep, bool avec_copie) {
-        reglages.rep = reglages.label1 = rep;
+// The 13 masks, with the run's copy or walking the disk for each mask.
+struct TPoste : TPosteMoteur {
+    TPoste(const std::string& rep, bool avec_copie) : TPosteMoteur(rep) {
         reglages.masques = masques_video;
         if (!avec_copie) {
             moteur.fixe_borne_copie(0);
         }
     }
-    TEtatTraitement etat;
-    TReglagesSimples reglages;
-    TSortiesJournal sorties;
-    TMoteur moteur{etat, reglages, sorties};
 };
 
 void attend_memes_resultats(const TPoste& copie, const TPoste& disque) {
