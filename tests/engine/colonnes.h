@@ -16,3 +16,14 @@ inline std::vector<std::string> colonnes(const std::string& ligne) {
         debut = tab + 1;
     }
 }
+
+// The names listed in `memo` (columns E and F of each line joined), in
+// listing order.
+inline std::vector<std::string> noms_listes(const std::vector<std::string>& memo) {
+    std::vector<std::string> noms;
+    for (const std::string& ligne : memo) {
+        const std::vector<std::string> c = colonnes(ligne);
+        noms.push_back(c.at(4) + c.at(5));
+    }
+    return noms;
+}

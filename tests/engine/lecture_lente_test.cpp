@@ -50,14 +50,7 @@ protected:
         }
         return resultat;
     }
-    std::vector<std::string> noms() const {
-        std::vector<std::string> resultat;
-        for (const std::string& ligne : sorties.memo1) {
-            const std::vector<std::string> c = colonnes(ligne);
-            resultat.push_back(c.at(4) + c.at(5));
-        }
-        return resultat;
-    }
+    std::vector<std::string> noms() const { return noms_listes(sorties.memo1); }
 
     TArbre arbre{"lecture-lente"};
     TMontageLent montage{arbre.racine.string()};

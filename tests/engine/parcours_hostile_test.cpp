@@ -85,14 +85,7 @@ protected:
         reglages.genre = 1;
     }
     // Columns E and F of each line (name and extension), in listing order.
-    std::vector<std::string> noms() const {
-        std::vector<std::string> resultat;
-        for (const std::string& ligne : sorties.memo1) {
-            const std::vector<std::string> c = colonnes(ligne);
-            resultat.push_back(c.at(4) + c.at(5));
-        }
-        return resultat;
-    }
+    std::vector<std::string> noms() const { return noms_listes(sorties.memo1); }
 
     TArbre arbre{"hostile"};
     TEtatTraitement etat;

@@ -18,14 +18,7 @@ protected:
         reglages.genre = 1;
     }
     // The names listed, in listing order (column E and F joined).
-    std::vector<std::string> noms() const {
-        std::vector<std::string> resultat;
-        for (const std::string& ligne : sorties.memo1) {
-            const std::vector<std::string> c = colonnes(ligne);
-            resultat.push_back(c.at(4) + c.at(5));
-        }
-        return resultat;
-    }
+    std::vector<std::string> noms() const { return noms_listes(sorties.memo1); }
     std::string cle(std::size_t i) const {
         return sorties.memo1.at(i).substr(0, sorties.memo1.at(i).find('\t'));
     }
