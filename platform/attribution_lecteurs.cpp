@@ -5,9 +5,12 @@
 #include "platform/lecteurs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -16,35 +19,6 @@ namespace {
 // reader takes 64 KiB): the oldest go first.
 constexpr std::size_t retenus_maximum = 256;
 constexpr std::size_t taille_memoire_maximum = 60000;
-
-bool est_octal(char c) {
-    return c >= '0' && c <= '7';
-}
-
-// The mount table writes space, TAB, newline and backslash of a mount path
-// as a backslash and three octal digits.
-std::string decode_montage(std::string_view champ) {
-    std::string resultat;
-    resultat.reserve(champ.size());
-    for (std::size_t i = 0; i < champ.size(); ++i) {
-        if (champ[i] == '\\' && i + 3 < champ.size() && est_octal(champ[i + 1]) &&
-            est_octal(champ[i + 2]) && est_octal(champ[i + 3])) {
-            const int valeur =
-                (champ[i + 1] - '0') * 64 + (champ[i + 2] - '0') * 8 + (champ[i + 3] - '0');
-            resultat += static_cast<char>(valeur & 0xFF);
-            i += 3;
-        } else {
-            resultat += champ[i];
-        }
-    }
-    return resultat;
-}
-
-bool sous_une_racine(const std::string& point, const std::vector<std::string>& racines) {
-    return std::any_of(racines.begin(), racines.end(), [&](const std::string& r) {
-        return point.size() > r.size() && point.starts_with(r);
-    });
-}
 
 // "/dev/disk/by-uuid/../../sdb1" -> "/dev/sdb1", on the text alone.
 std::string normalise(const std::string& chemin) {
@@ -72,40 +46,72 @@ bool cle_lisible(std::string_view texte) {
     });
 }
 
-} // namespace
-
-std::vector<std::string> racines_volumes() {
-    return {"/media/", "/run/media/", "/mnt/"};
+// A key that names one file system: a UUID, a share, a device or a network
+// source. "SOURCE=tmpfs" or "SOURCE=none" is shared by file systems that
+// have nothing in common: such a volume is known again only at its point.
+bool cle_d_un_seul_systeme(const std::string& cle) {
+    if (!cle.starts_with("SOURCE=")) {
+        return true;
+    }
+    const std::string_view source = std::string_view(cle).substr(7);
+    return source.find_first_of("/:") != std::string_view::npos;
 }
 
-std::vector<TVolume> volumes_des_montages(std::string_view texte_montages,
-                                          const std::vector<std::string>& racines) {
-    std::vector<TVolume> volumes;
-    std::size_t debut = 0;
-    while (debut < texte_montages.size()) {
-        auto fin = texte_montages.find('\n', debut);
-        if (fin == std::string_view::npos) {
-            fin = texte_montages.size();
-        }
-        const std::string_view ligne = texte_montages.substr(debut, fin - debut);
-        debut = fin + 1;
-        // First field: the source; second: the mount point.
-        const auto apres_source = ligne.find(' ');
-        if (apres_source == std::string_view::npos) {
-            continue;
-        }
-        const auto reste = ligne.substr(apres_source + 1);
-        std::string point = decode_montage(reste.substr(0, reste.find(' ')));
-        if (!sous_une_racine(point, racines)) {
-            continue;
-        }
-        // A later mount on the same point hides the earlier one.
-        std::erase_if(volumes, [&](const TVolume& v) { return v.point == point; });
-        volumes.push_back({std::move(point), std::string(ligne.substr(0, apres_source))});
+// ".NAME.PID.N.tmp", the temporary name of ecrit_ligne_crlf: the PID, or 0
+// for another name.
+pid_t pid_du_temporaire(std::string_view nom, std::string_view fichier) {
+    const std::string debut = "." + std::string(fichier) + ".";
+    if (!nom.starts_with(debut) || !nom.ends_with(".tmp")) {
+        return 0;
     }
-    std::sort(volumes.begin(), volumes.end(),
-              [](const TVolume& a, const TVolume& b) { return a.point < b.point; });
-    return volumes;
+    const std::string_view milieu =
+        nom.substr(debut.size(), nom.size() - debut.size() - std::string_view(".tmp").size());
+    const auto point = milieu.find('.');
+    if (point == 0 || point == std::string_view::npos || point > 9 ||
+        milieu.find_first_not_of("0123456789.") != std::string_view::npos ||
+        milieu.find('.', point + 1) != std::string_view::npos || point + 1 == milieu.size()) {
+        return 0;
+    }
+    pid_t pid = 0;
+    for (const char c : milieu.substr(0, point)) {
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// Removes the temporary files of the letters' file that no store is
+// writing: a process that no longer runs left them, or this one, whose
+// stores run one at a time.
+void retire_temporaires(const std::string& hote) {
+    const auto barre = hote.find_last_of('/');
+    const std::string dossier = barre == 0 ? "/" : hote.substr(0, barre);
+    const std::string nom = hote.substr(barre + 1);
+    const int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    DIR* d = fdopendir(fd);
+    if (d == nullptr) {
+        close(fd);
+        return;
+    }
+    std::vector<std::string> a_retirer;
+    while (const dirent* entree = readdir(d)) {
+        const pid_t pid = pid_du_temporaire(entree->d_name, nom);
+        if (pid > 0 && (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH))) {
+            a_retirer.emplace_back(entree->d_name);
+        }
+    }
+    for (const std::string& temporaire : a_retirer) {
+        unlinkat(dirfd(d), temporaire.c_str(), 0);
+    }
+    closedir(d);
+}
+
+} // namespace
+
+std::string cle_volume(const TVolume& volume, const std::string& dossier_uuid) {
+    return volume.cle.empty() ? cle_volume(volume.source, dossier_uuid) : volume.cle;
 }
 
 std::string cle_volume(const std::string& source, const std::string& dossier_uuid) {
@@ -151,16 +157,21 @@ std::string cle_volume(const std::string& source, const std::string& dossier_uui
     return "SOURCE=" + source;
 }
 
-TAttributionLecteurs::TAttributionLecteurs(std::vector<std::string> racines_,
-                                           std::string dossier_uuid_)
-    : racines(std::move(racines_)), dossier_uuid(std::move(dossier_uuid_)) {}
+TAttributionLecteurs::TAttributionLecteurs(std::string dossier_uuid_)
+    : dossier_uuid(std::move(dossier_uuid_)) {}
 
 void TAttributionLecteurs::retient_dans(const std::string& fichier_windows) {
+    retient_texte(fichier_windows,
+                  fichier_windows.empty() ? std::string() : lit_premiere_ligne(fichier_windows));
+}
+
+void TAttributionLecteurs::retient_texte(const std::string& fichier_windows,
+                                         const std::string& texte) {
     fichier = fichier_windows;
-    // The letters of the volumes mounted now come before what the file
-    // remembers.
-    std::vector<std::pair<std::string, char>> lus;
-    const std::string texte = fichier.empty() ? std::string() : lit_premiere_ligne(fichier);
+    // "D:KEY /point /root": the point and the root follow their letter; a
+    // file of an earlier version holds "D:KEY" alone.
+    std::vector<TRetenu> lus;
+    int chemins = 0;
     std::size_t debut = 0;
     while (debut < texte.size()) {
         auto fin = texte.find(' ', debut);
@@ -169,37 +180,73 @@ void TAttributionLecteurs::retient_dans(const std::string& fichier_windows) {
         }
         const std::string_view element = std::string_view(texte).substr(debut, fin - debut);
         debut = fin + 1;
+        if (element.starts_with('/')) {
+            if (!lus.empty() && chemins == 0) {
+                lus.back().point = decode_montage(element);
+            } else if (!lus.empty() && chemins == 1) {
+                lus.back().racine = decode_montage(element);
+            }
+            ++chemins;
+            continue;
+        }
+        chemins = 2;
         if (element.size() < 3 || element[0] < 'D' || element[0] > 'Z' || element[1] != ':') {
             continue;
         }
-        const std::string cle(element.substr(2));
-        if (std::none_of(lus.begin(), lus.end(), [&](const auto& r) { return r.first == cle; })) {
-            lus.emplace_back(cle, element[0]);
+        lus.push_back({element[0], std::string(element.substr(2)), std::nullopt, "/"});
+        chemins = 0;
+    }
+    // The most recent of each volume counts; a key alone is passed over
+    // after a letter of the same key.
+    retenus.clear();
+    for (TRetenu& lu : lus) {
+        const bool vu = std::any_of(retenus.begin(), retenus.end(), [&](const TRetenu& r) {
+            return r.cle == lu.cle && (!lu.point || (r.point == lu.point && r.racine == lu.racine));
+        });
+        if (!vu) {
+            retenus.push_back(std::move(lu));
         }
     }
-    retenus = std::move(lus);
-    for (const auto& [lettre, tenu] : tenus) {
-        retient(tenu.cle, lettre);
-    }
-    a_ecrire = texte_memoire() != texte;
-}
-
-void TAttributionLecteurs::retient(const std::string& cle, char lettre) {
-    std::erase_if(retenus, [&](const auto& r) { return r.first == cle; });
-    retenus.insert(retenus.begin(), {cle, lettre});
     if (retenus.size() > retenus_maximum) {
         retenus.resize(retenus_maximum);
     }
-    a_ecrire = true;
+    // The letters of the volumes mounted now come before what the file
+    // remembers.
+    for (const auto& [lettre, tenu] : tenus) {
+        retient(tenu, lettre);
+    }
+    ++version;
+    version_ecrite = texte_memoire() == texte ? version : version - 1;
+}
+
+void TAttributionLecteurs::retient(const TTenu& tenu, char lettre) {
+    // What this letter now means for this file system replaces what was
+    // remembered of it: the same point, or the same letter, or the key alone.
+    std::erase_if(retenus, [&](const TRetenu& r) {
+        return r.cle == tenu.cle &&
+               (!r.point || r.lettre == lettre ||
+                (*r.point == tenu.volume.point && r.racine == tenu.volume.racine));
+    });
+    retenus.insert(retenus.begin(), {lettre, tenu.cle, tenu.volume.point, tenu.volume.racine});
+    if (retenus.size() > retenus_maximum) {
+        retenus.resize(retenus_maximum);
+    }
+    ++version;
 }
 
 std::string TAttributionLecteurs::texte_memoire() const {
     std::string texte;
-    for (const auto& [cle, lettre] : retenus) {
-        if (!cle_lisible(cle)) {
+    for (const TRetenu& r : retenus) {
+        if (!cle_lisible(r.cle)) {
             continue;
         }
-        std::string element = std::string{lettre, ':'} + cle;
+        std::string element = std::string{r.lettre, ':'} + r.cle;
+        if (r.point) {
+            element += ' ' + encode_montage(*r.point);
+            if (r.racine != "/" && r.racine.starts_with('/')) {
+                element += ' ' + encode_montage(r.racine);
+            }
+        }
         if (texte.size() + 1 + element.size() > taille_memoire_maximum) {
             break;
         }
@@ -211,14 +258,31 @@ std::string TAttributionLecteurs::texte_memoire() const {
     return texte;
 }
 
+std::optional<TAttributionLecteurs::TAEcrire> TAttributionLecteurs::a_ecrire() const {
+    if (fichier.empty() || version == version_ecrite) {
+        return std::nullopt;
+    }
+    return TAEcrire{fichier, texte_memoire(), version};
+}
+
+void TAttributionLecteurs::ecrit(const TAEcrire& ecrit, bool reussi) {
+    // Letters given while it was written are written next time.
+    if (reussi && ecrit.fichier == fichier) {
+        version_ecrite = ecrit.version;
+    }
+}
+
 void TAttributionLecteurs::enregistre() {
-    // A store that failed is tried again at the next one.
-    if (!a_ecrire || fichier.empty()) {
-        return;
+    if (const std::optional<TAEcrire> a = a_ecrire()) {
+        ecrit(*a, ecrit_memoire_lettres(a->fichier, a->texte));
     }
-    if (ecrit_ligne_crlf(fichier, texte_memoire())) {
-        a_ecrire = false;
-    }
+}
+
+void TAttributionLecteurs::donne(TTenu tenu, char lettre) {
+    retient(tenu, lettre);
+    const auto place =
+        std::find_if(tenus.begin(), tenus.end(), [&](const auto& t) { return t.first > lettre; });
+    tenus.insert(place, {lettre, std::move(tenu)});
 }
 
 void TAttributionLecteurs::attribue(const std::vector<TVolume>& volumes) {
@@ -226,55 +290,92 @@ void TAttributionLecteurs::attribue(const std::vector<TVolume>& volumes) {
     std::erase_if(tenus, [&](const auto& tenu) {
         return std::find(volumes.begin(), volumes.end(), tenu.second.volume) == volumes.end();
     });
-    std::vector<TTenu> nouveaux;
+    const auto libre = [&](char lettre) {
+        return std::none_of(tenus.begin(), tenus.end(),
+                            [&](const auto& t) { return t.first == lettre; });
+    };
+    std::vector<std::optional<TTenu>> nouveaux;
     for (const TVolume& volume : volumes) {
         if (std::none_of(tenus.begin(), tenus.end(),
                          [&](const auto& tenu) { return tenu.second.volume == volume; })) {
-            nouveaux.push_back({volume, cle_volume(volume.source, dossier_uuid)});
+            nouveaux.emplace_back(TTenu{volume, cle_volume(volume, dossier_uuid)});
         }
     }
-    // First the volumes seen before, to their former letters when free...
-    std::vector<TTenu> sans_lettre;
-    for (TTenu& nouveau : nouveaux) {
-        const auto retenu = std::find_if(retenus.begin(), retenus.end(),
-                                         [&](const auto& r) { return r.first == nouveau.cle; });
-        if (retenu != retenus.end() && !tenus.contains(retenu->second)) {
-            const char lettre = retenu->second;
-            retient(nouveau.cle, lettre);
-            tenus.emplace(lettre, std::move(nouveau));
-        } else {
-            sans_lettre.push_back(std::move(nouveau));
+    // First the volumes seen before at their points, to their former
+    // letters when free...
+    for (std::optional<TTenu>& nouveau : nouveaux) {
+        const auto retenu = std::find_if(retenus.begin(), retenus.end(), [&](const TRetenu& r) {
+            return r.cle == nouveau->cle && r.point == nouveau->volume.point &&
+                   r.racine == nouveau->volume.racine && libre(r.lettre);
+        });
+        if (retenu != retenus.end()) {
+            const char lettre = retenu->lettre;
+            donne(std::move(*nouveau), lettre);
+            nouveau.reset();
+        }
+    }
+    // ... then the file systems seen before at another point (a stick
+    // plugged again, mounted elsewhere), with the same folder at their root...
+    for (std::optional<TTenu>& nouveau : nouveaux) {
+        if (!nouveau || !cle_d_un_seul_systeme(nouveau->cle)) {
+            continue;
+        }
+        const auto retenu = std::find_if(retenus.begin(), retenus.end(), [&](const TRetenu& r) {
+            return r.cle == nouveau->cle && (!r.point || r.racine == nouveau->volume.racine) &&
+                   libre(r.lettre);
+        });
+        if (retenu != retenus.end()) {
+            const char lettre = retenu->lettre;
+            donne(std::move(*nouveau), lettre);
+            nouveau.reset();
         }
     }
     // ... then the others, to the first free letters.
     char lettre = 'D';
-    for (TTenu& nouveau : sans_lettre) {
-        while (lettre <= 'Z' && tenus.contains(lettre)) {
+    for (std::optional<TTenu>& nouveau : nouveaux) {
+        if (!nouveau) {
+            continue;
+        }
+        while (lettre <= 'Z' && !libre(lettre)) {
             ++lettre;
         }
         if (lettre > 'Z') {
             break;
         }
-        retient(nouveau.cle, lettre);
-        tenus.emplace(lettre, std::move(nouveau));
+        donne(std::move(*nouveau), lettre);
     }
 }
 
-std::vector<TLecteur> TAttributionLecteurs::lecteurs(std::string_view texte_montages) {
-    // The table is read at every look at a drive: unchanged, it changes
+std::vector<TLecteur> TAttributionLecteurs::lecteurs(const std::vector<TVolume>& volumes) {
+    // The drives are read at every look at a drive: unchanged, they change
     // nothing.
-    if (!table_precedente || *table_precedente != texte_montages) {
-        attribue(volumes_des_montages(texte_montages, racines));
-        table_precedente = std::string(texte_montages);
+    if (!volumes_precedents || *volumes_precedents != volumes) {
+        std::vector<TVolume> tries = volumes;
+        std::stable_sort(tries.begin(), tries.end(),
+                         [](const TVolume& a, const TVolume& b) { return a.point < b.point; });
+        attribue(tries);
+        volumes_precedents = volumes;
     }
-    std::vector<TLecteur> liste{{'C', "/"}};
+    std::vector<TLecteur> liste{{'C', "/", "/"}};
     for (const auto& [lettre, tenu] : tenus) {
-        liste.push_back({lettre, tenu.volume.point});
+        liste.push_back({lettre, tenu.volume.point, nom_volume(tenu.volume)});
     }
     return liste;
 }
 
+std::vector<TLecteur> TAttributionLecteurs::lecteurs(std::string_view texte_montages,
+                                                     const TLieuxVolumes& lieux) {
+    return lecteurs(volumes_des_montages(texte_montages, lieux));
+}
+
 std::vector<TLecteur> lecteurs_des_montages(std::string_view texte_montages) {
-    TAttributionLecteurs attribution(racines_volumes(), std::string());
-    return attribution.lecteurs(texte_montages);
+    TAttributionLecteurs attribution{std::string()};
+    return attribution.lecteurs(texte_montages, TLieuxVolumes{racines_volumes()});
+}
+
+bool ecrit_memoire_lettres(const std::string& fichier_windows, const std::string& texte) {
+    if (const auto hote = chemin_hote(fichier_windows); hote && hote->starts_with('/')) {
+        retire_temporaires(*hote);
+    }
+    return ecrit_ligne_crlf(fichier_windows, texte);
 }

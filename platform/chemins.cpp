@@ -3,10 +3,8 @@
 #include "platform/lecteurs.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 namespace {
 
@@ -18,14 +16,6 @@ char majuscule(char c) {
 
 bool est_lettre(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The letters of the machine's volumes, one assignment for the program's
-// life.
-std::mutex verrou_lecteurs;
-TAttributionLecteurs& attribution_machine() {
-    static TAttributionLecteurs attribution;
-    return attribution;
 }
 
 std::mutex verrou_courants;
@@ -56,27 +46,6 @@ std::vector<std::string_view> parties_du_chemin(std::string_view texte,
         }
     }
     return parties;
-}
-
-std::vector<TLecteur> liste_lecteurs() {
-    std::ifstream fichier("/proc/self/mounts", std::ios::binary);
-    std::ostringstream contenu;
-    contenu << fichier.rdbuf();
-    const std::lock_guard garde(verrou_lecteurs);
-    return attribution_machine().lecteurs(contenu.str());
-}
-
-void retient_lettres_dans(const std::string& fichier_windows) {
-    // Named on C:, the file is reached without a look at the drives, which
-    // would come back here.
-    const auto hote = chemin_hote(fichier_windows);
-    const std::lock_guard garde(verrou_lecteurs);
-    attribution_machine().retient_dans(hote ? chemin_windows(*hote) : std::string());
-}
-
-void enregistre_lettres() {
-    const std::lock_guard garde(verrou_lecteurs);
-    attribution_machine().enregistre();
 }
 
 std::optional<TCheminResolu> resout_parmi(const std::string& chemin_windows,
@@ -113,7 +82,7 @@ std::optional<TCheminResolu> resout_chemin(const std::string& chemin_windows) {
         static const std::vector<TLecteur> racine{{'C', "/"}};
         return resout_parmi(chemin_windows, racine);
     }
-    return resout_parmi(chemin_windows, liste_lecteurs());
+    return resout_parmi(chemin_windows, lecteurs_connus());
 }
 
 std::optional<std::string> chemin_hote(const std::string& chemin_windows) {

@@ -3,8 +3,8 @@
 //
 // The rest of the program speaks Windows path text (drive designator,
 // backslash separators) so that its texts are those a user of the catalogue
-// expects. Drive C: is the host root; mounted volumes under /media, /run/media
-// and /mnt get D: on. A backslash inside a host name is shown as U+F05C, so a
+// expects. Drive C: is the host root; the volumes and shares a desktop shows
+// (lecteurs.h) get D: on. A backslash inside a host name is shown as U+F05C, so a
 // name can never make a path leave its folder.
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ inline constexpr const char* echappement_hote = "\xEF\x81\x9D";
 struct TLecteur {
     char lettre;               // 'C', 'D', ...
     std::string point_montage; // host path of its root ("/" for C:)
+    std::string nom = {};      // what the drive list shows: "/", "CLE", "films sur nas"
 };
 
 // The drives of the machine: C: first, then the mounted volumes in letter

@@ -89,9 +89,9 @@ private:
 
 using TPaires = std::vector<std::pair<char, std::string>>;
 
-TPaires lettres(TAttributionLecteurs& attribution) {
+TPaires lettres(TAttributionLecteurs& attribution, const TLieuxVolumes& lieux) {
     TPaires paires;
-    for (const TLecteur& l : attribution.lecteurs(table_des_montages())) {
+    for (const TLecteur& l : attribution.lecteurs(table_des_montages(), lieux)) {
         paires.emplace_back(l.lettre, l.point_montage);
     }
     return paires;
@@ -111,33 +111,34 @@ TEST(LecteursMontes, LettersOfRealVolumes) {
     const std::string uuid_cle = "0c1d2e3f-0000-4000-8000-000000000002";
     cree_image(tmp.hote("films.img"), uuid_films);
     cree_image(tmp.hote("cle.img"), uuid_cle);
-    const std::vector<std::string> racines = {tmp.hote("media") + "/"};
+    const TLieuxVolumes lieux{{tmp.hote("media") + "/"}};
     const std::string memoire = tmp.windows("~korvex.lecteurs");
     const std::string films = tmp.hote("media/Films");
     const std::string cle = tmp.hote("media/CLE");
 
-    TAttributionLecteurs attribution(racines, tmp.hote("by-uuid"));
+    TAttributionLecteurs attribution(tmp.hote("by-uuid"));
     attribution.retient_dans(memoire);
     auto montage_films =
         std::make_unique<TMontage>(tmp.hote("films.img"), films, uuid_films, tmp.hote("by-uuid"));
-    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films}}));
+    EXPECT_EQ(lettres(attribution, lieux), (TPaires{{'C', "/"}, {'D', films}}));
 
     TMontage montage_cle(tmp.hote("cle.img"), cle, uuid_cle, tmp.hote("by-uuid"));
-    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films}, {'E', cle}}));
+    EXPECT_EQ(lettres(attribution, lieux), (TPaires{{'C', "/"}, {'D', films}, {'E', cle}}));
 
     montage_films.reset();
-    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'E', cle}}));
+    EXPECT_EQ(lettres(attribution, lieux), (TPaires{{'C', "/"}, {'E', cle}}));
 
     const std::string films2 = tmp.hote("media/Films 2");
     montage_films =
         std::make_unique<TMontage>(tmp.hote("films.img"), films2, uuid_films, tmp.hote("by-uuid"));
-    EXPECT_EQ(lettres(attribution), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
+    EXPECT_EQ(lettres(attribution, lieux), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
 
     attribution.enregistre();
-    TAttributionLecteurs apres_redemarrage(racines, tmp.hote("by-uuid"));
+    TAttributionLecteurs apres_redemarrage(tmp.hote("by-uuid"));
     apres_redemarrage.retient_dans(memoire);
-    EXPECT_EQ(lettres(apres_redemarrage), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
-    EXPECT_EQ(lit_premiere_ligne(memoire), "D:UUID=" + uuid_films + " E:UUID=" + uuid_cle);
+    EXPECT_EQ(lettres(apres_redemarrage, lieux), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
+    EXPECT_EQ(lit_premiere_ligne(memoire), "D:UUID=" + uuid_films + " " + tmp.hote("media") +
+                                               "/Films\\0402" + " E:UUID=" + uuid_cle + " " + cle);
 }
 
 } // namespace

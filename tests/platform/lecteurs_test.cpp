@@ -122,14 +122,15 @@ std::vector<TCas> cas_lettres() {
     return cas;
 }
 
+const TLieuxVolumes lieux{racines_volumes()};
+
 TEST(AttributionLecteurs, LettersFollowTheMountTable) {
     for (const TCas& c : cas_lettres()) {
         SCOPED_TRACE(c.nom);
         TDossierTemporaire tmp;
         tmp.dossier("by-uuid");
         const std::string memoire = tmp.windows("~korvex.lecteurs");
-        auto attribution =
-            std::make_unique<TAttributionLecteurs>(racines_volumes(), tmp.hote("by-uuid"));
+        auto attribution = std::make_unique<TAttributionLecteurs>(tmp.hote("by-uuid"));
         attribution->retient_dans(memoire);
         int numero = 0;
         for (const TEtape& e : c.etapes) {
@@ -141,13 +142,12 @@ TEST(AttributionLecteurs, LettersFollowTheMountTable) {
             if (e.redemarre) {
                 // The letters are stored as a processing run stores them.
                 attribution->enregistre();
-                attribution =
-                    std::make_unique<TAttributionLecteurs>(racines_volumes(), tmp.hote("by-uuid"));
+                attribution = std::make_unique<TAttributionLecteurs>(tmp.hote("by-uuid"));
                 attribution->retient_dans(memoire);
             }
             TPaires attendu = {{'C', "/"}};
             attendu.insert(attendu.end(), e.attendu.begin(), e.attendu.end());
-            EXPECT_EQ(en_paires(attribution->lecteurs(base + e.table)), attendu);
+            EXPECT_EQ(en_paires(attribution->lecteurs(base + e.table, lieux)), attendu);
         }
     }
 }
@@ -161,19 +161,19 @@ TEST(AttributionLecteurs, RememberedByUuidElseBySource) {
     tmp.dossier("disk/by-uuid");
     ASSERT_EQ(symlink("../../sdb1", tmp.hote("disk/by-uuid/1111-AAAA").c_str()), 0);
     const std::string disque = montage(tmp.hote("sdb1"), "/media/ana/Films");
-    TAttributionLecteurs attribution(racines_volumes(), tmp.hote("disk/by-uuid"));
+    TAttributionLecteurs attribution(tmp.hote("disk/by-uuid"));
     attribution.retient_dans(tmp.windows("~korvex.lecteurs"));
-    attribution.lecteurs(base + disque);
-    attribution.lecteurs(base + disque + montage("//nas/partage\\040vid", "/mnt/nas"));
+    attribution.lecteurs(base + disque, lieux);
+    attribution.lecteurs(base + disque + montage("//nas/partage\\040vid", "/mnt/nas"), lieux);
     attribution.enregistre();
     EXPECT_EQ(lit_premiere_ligne(tmp.windows("~korvex.lecteurs")),
-              "E:SOURCE=//nas/partage\\040vid D:UUID=1111-AAAA");
+              "E:SOURCE=//nas/partage\\040vid /mnt/nas D:UUID=1111-AAAA /media/ana/Films");
 
     // What the file holds that is no letter of a volume is passed over.
     tmp.fichier("autre", "D:UUID=1111-AAAA C:SOURCE=x  Q Z: [:x F:SOURCE=/dev/sdc1\r\n");
-    TAttributionLecteurs relu(racines_volumes(), tmp.hote("disk/by-uuid"));
+    TAttributionLecteurs relu(tmp.hote("disk/by-uuid"));
     relu.retient_dans(tmp.windows("autre"));
-    EXPECT_EQ(en_paires(relu.lecteurs(base + cle + disque)),
+    EXPECT_EQ(en_paires(relu.lecteurs(base + cle + disque, lieux)),
               (TPaires{{'C', "/"}, {'D', "/media/ana/Films"}, {'F', "/media/ana/CLE"}}));
 }
 
@@ -181,20 +181,21 @@ TEST(AttributionLecteurs, RememberedByUuidElseBySource) {
 // yet) is made at the next one; letters are given all the same.
 TEST(AttributionLecteurs, StoredOnDemand) {
     TDossierTemporaire tmp;
-    TAttributionLecteurs attribution(racines_volumes(), tmp.hote("by-uuid"));
+    TAttributionLecteurs attribution(tmp.hote("by-uuid"));
     attribution.retient_dans(tmp.windows("absent/~korvex.lecteurs"));
-    EXPECT_EQ(en_paires(attribution.lecteurs(base + films)),
+    EXPECT_EQ(en_paires(attribution.lecteurs(base + films, lieux)),
               (TPaires{{'C', "/"}, {'D', "/media/ana/Films"}}));
     attribution.enregistre();
     tmp.dossier("absent");
     EXPECT_FALSE(fichier_existe(tmp.windows("absent/~korvex.lecteurs")));
     attribution.enregistre();
-    EXPECT_EQ(lit_premiere_ligne(tmp.windows("absent/~korvex.lecteurs")), "D:SOURCE=/dev/sdb1");
+    EXPECT_EQ(lit_premiere_ligne(tmp.windows("absent/~korvex.lecteurs")),
+              "D:SOURCE=/dev/sdb1 /media/ana/Films");
 
     // No volume ever seen: no file.
-    TAttributionLecteurs vide(racines_volumes(), tmp.hote("by-uuid"));
+    TAttributionLecteurs vide(tmp.hote("by-uuid"));
     vide.retient_dans(tmp.windows("vide"));
-    vide.lecteurs(base);
+    vide.lecteurs(base, lieux);
     vide.enregistre();
     EXPECT_FALSE(fichier_existe(tmp.windows("vide")));
 }

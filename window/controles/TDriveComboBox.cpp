@@ -13,12 +13,16 @@ char majuscule(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// "c: [/]", "d: [USB]": the letter as the system writes it, then the volume.
+// "c: [/]", "d: [USB]", "f: [films sur 192.168.1.10]": the letter as the
+// system writes it, then the volume's name.
 QString texte_lecteur(const TLecteur& lecteur) {
-    std::string volume = lecteur.point_montage;
-    std::size_t barre = volume.find_last_of('/');
-    if (volume.size() > 1 && barre != std::string::npos)
-        volume = volume.substr(barre + 1);
+    std::string volume = lecteur.nom;
+    if (volume.empty()) {
+        volume = lecteur.point_montage;
+        std::size_t barre = volume.find_last_of('/');
+        if (volume.size() > 1 && barre != std::string::npos)
+            volume = volume.substr(barre + 1);
+    }
     char lettre = static_cast<char>(std::tolower(static_cast<unsigned char>(lecteur.lettre)));
     return QString::fromUtf8(std::string(1, lettre) + ": [" + volume + "]");
 }
