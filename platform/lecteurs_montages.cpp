@@ -151,14 +151,13 @@ bool est_volume(const TMontage& montage, const TLieuxVolumes& lieux,
                     [&](const std::string& r) { return sous(point, r); })) {
         return true;
     }
-    if (est_du_systeme(point)) {
-        return false;
-    }
+    // A home folder may lie in a system folder (/var/home/ana).
     if (lieux.personnel.size() > 1 && lieux.personnel.starts_with('/') &&
         sous(point, lieux.personnel)) {
         return true;
     }
-    return std::find(montres.begin(), montres.end(), point) != montres.end();
+    return !est_du_systeme(point) &&
+           std::find(montres.begin(), montres.end(), point) != montres.end();
 }
 
 std::vector<std::string> noms_du_dossier(const std::string& dossier) {

@@ -1,6 +1,7 @@
 #include "memory/dernier_rep.h"
 #include "memory/place_dernier_rep.h"
 #include "platform/chemins.h"
+#include "platform/lecteurs.h"
 #include "platform/utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>
@@ -128,20 +129,44 @@ TEST_F(PlaceSurLaMachine, PremierEnregistrementDansLeDossierDEtat) {
 }
 
 // The drive letters given so far are stored beside ~korvex.rep, in the
-// state folder that the store makes: one "X:..." per lettered volume of
-// this machine, none at all (no file) on a machine without volumes.
+// state folder that the store makes: one "X:..." per lettered volume, with
+// its mount point, two volumes of one source each with its own; none at all
+// (no file) without volumes. The drives are those of a mount table of the
+// test's own.
 TEST_F(PlaceSurLaMachine, LettresEnregistreesAvecLeDernierRep) {
+    std::ofstream(hote / "fstab");
+    const auto montages = [&](const std::string& lignes) {
+        std::ofstream(hote / "mountinfo") << "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n" << lignes;
+    };
+    montages("30 20 7:0 / /mnt/a rw - ext4 /dev/loop0 rw\n"
+             "31 20 7:0 /sous /mnt/c rw - ext4 /dev/loop0 rw\n");
+    fixe_sources_lecteurs({(hote / "mountinfo").string(), (hote / "fstab").string(),
+                           (hote / "by-uuid").string(), (hote / "maison").string(),
+                           (hote / "run").string()});
+    struct TRetour {
+        ~TRetour() {
+            retient_lettres_dans("");
+            fixe_sources_lecteurs(sources_lecteurs_machine());
+        }
+    } retour;
+
     const TPlaceDernierRep place = {windows("etat/korvex"), windows("maison")};
     retient_lettres_dans(place.dossier + suffixe_lettres);
-    const std::vector<TLecteur> lecteurs = liste_lecteurs();
+    EXPECT_EQ(liste_lecteurs().size(), 3u);
     enregistre_dans_place(place, windows("programme"), "C:\\films", [] {});
-    EXPECT_EQ(fs::exists(hote / "etat/korvex/~korvex.lecteurs"), lecteurs.size() > 1);
-    const std::string lettres = " " + premiere_ligne_lecture(place.dossier, suffixe_lettres);
-    for (std::size_t i = 1; i < lecteurs.size(); ++i) {
-        EXPECT_NE(lettres.find(std::string{' ', lecteurs[i].lettre, ':'}), std::string::npos)
-            << lettres;
-    }
-    retient_lettres_dans("");
+    EXPECT_EQ(premiere_ligne_lecture(place.dossier, suffixe_lettres),
+              "E:SOURCE=/dev/loop0 /mnt/c /sous D:SOURCE=/dev/loop0 /mnt/a");
+
+    const TPlaceDernierRep ailleurs = {windows("ailleurs"), windows("maison")};
+    montages("");
+    fixe_sources_lecteurs({(hote / "mountinfo").string(), (hote / "fstab").string(),
+                           (hote / "by-uuid").string(), (hote / "maison").string(),
+                           (hote / "run").string()});
+    retient_lettres_dans(ailleurs.dossier + suffixe_lettres);
+    EXPECT_EQ(liste_lecteurs().size(), 1u);
+    enregistre_dans_place(ailleurs, windows("programme"), "C:\\films", [] {});
+    EXPECT_TRUE(fs::exists(hote / "ailleurs/~korvex.rep"));
+    EXPECT_FALSE(fs::exists(hote / "ailleurs/~korvex.lecteurs"));
 }
 
 } // namespace

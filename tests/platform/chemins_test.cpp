@@ -1,3 +1,4 @@
+#include "lecteurs_machine_de_test.h"
 #include "platform/chemins.h"
 #include "platform/lecteurs.h"
 
@@ -52,7 +53,11 @@ TEST(CheminsHote, WindowsTextToHostPath) {
 }
 
 TEST(CheminsHote, UnknownDriveGivesNothing) {
+    TMachineDeTest machine;
+    machine.table(ligne_mountinfo("/dev/sdb1", "/mnt/a") +
+                  ligne_mountinfo("/dev/sdc1", "/media/b"));
     const auto lecteurs = liste_lecteurs();
+    ASSERT_EQ(lecteurs.size(), 3u);
     const char libre = static_cast<char>('C' + lecteurs.size());
     if (libre > 'Z') {
         GTEST_SKIP() << "every letter is taken on this machine";
@@ -173,8 +178,11 @@ TEST(Lecteurs, LettersStopAtZ) {
 }
 
 TEST(Lecteurs, MachineDrivesStartWithC) {
+    TMachineDeTest machine;
+    machine.table(ligne_mountinfo("/dev/sdb1", "/mnt/a") +
+                  ligne_mountinfo("/dev/sdc1", "/media/b"));
     const auto lecteurs = liste_lecteurs();
-    ASSERT_FALSE(lecteurs.empty());
+    ASSERT_EQ(lecteurs.size(), 3u);
     EXPECT_EQ(lecteurs.front().lettre, 'C');
     EXPECT_EQ(lecteurs.front().point_montage, "/");
     for (std::size_t i = 1; i < lecteurs.size(); ++i) {
