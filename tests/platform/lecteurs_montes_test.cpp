@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -22,7 +23,7 @@
 namespace {
 
 std::string table_des_montages() {
-    std::ifstream fichier("/proc/self/mounts", std::ios::binary);
+    std::ifstream fichier("/proc/self/mountinfo", std::ios::binary);
     std::ostringstream contenu;
     contenu << fichier.rdbuf();
     return contenu.str();
@@ -57,7 +58,10 @@ public:
         for (char c : point) {
             ecrit += c == ' ' ? std::string("\\040") : std::string(1, c);
         }
-        std::istringstream lignes(table_des_montages());
+        std::ifstream montages("/proc/self/mounts", std::ios::binary);
+        std::ostringstream contenu;
+        contenu << montages.rdbuf();
+        std::istringstream lignes(contenu.str());
         std::string source, monte, reste;
         while (lignes >> source >> monte && std::getline(lignes, reste)) {
             if (monte == ecrit) {
@@ -85,6 +89,28 @@ private:
             umount2(point.c_str(), MNT_DETACH);
         }
     }
+};
+
+// Any other mount (a bind mount, a device mounted again) while it lives.
+class TMontageSimple {
+public:
+    TMontageSimple(const std::string& options, const std::string& source, const std::string& point_)
+        : point(point_) {
+        if (!execute("mkdir -p '" + point + "'") ||
+            !execute("mount " + options + " '" + source + "' '" + point + "'")) {
+            throw std::runtime_error("cannot mount " + source + " on " + point);
+        }
+    }
+    ~TMontageSimple() {
+        if (umount2(point.c_str(), 0) != 0) {
+            umount2(point.c_str(), MNT_DETACH);
+        }
+    }
+    TMontageSimple(const TMontageSimple&) = delete;
+    TMontageSimple& operator=(const TMontageSimple&) = delete;
+
+private:
+    std::string point;
 };
 
 using TPaires = std::vector<std::pair<char, std::string>>;
@@ -139,6 +165,65 @@ TEST(LecteursMontes, LettersOfRealVolumes) {
     EXPECT_EQ(lettres(apres_redemarrage, lieux), (TPaires{{'C', "/"}, {'D', films2}, {'E', cle}}));
     EXPECT_EQ(lit_premiere_ligne(memoire), "D:UUID=" + uuid_films + " " + tmp.hote("media") +
                                                "/Films\\0402" + " E:UUID=" + uuid_cle + " " + cle);
+}
+
+// One file system at a, a folder of it bind-mounted at c, then mounted
+// again at b: each mount keeps its letter through restarts, whatever the
+// order of the mounts, and a remembered path on the bind mount's letter
+// still names its file.
+TEST(LecteursMontes, OneFileSystemMountedThriceKeepsItsLetters) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "mounting needs the super-user";
+    }
+    TDossierTemporaire tmp;
+    tmp.dossier("mnt");
+    tmp.dossier("by-uuid");
+    const std::string uuid = "0c1d2e3f-0000-4000-8000-000000000003";
+    cree_image(tmp.hote("disque.img"), uuid);
+    const TLieuxVolumes lieux{{tmp.hote("mnt") + "/"}};
+    const std::string memoire = tmp.windows("~korvex.lecteurs");
+    const std::string a = tmp.hote("mnt/a");
+    const std::string b = tmp.hote("mnt/b");
+    const std::string c = tmp.hote("mnt/c");
+    const auto redemarre = [&] {
+        auto attribution = std::make_unique<TAttributionLecteurs>(tmp.hote("by-uuid"));
+        attribution->retient_dans(memoire);
+        return attribution;
+    };
+
+    auto montage_a =
+        std::make_unique<TMontage>(tmp.hote("disque.img"), a, uuid, tmp.hote("by-uuid"));
+    const std::string appareil = montage_a->device;
+    ASSERT_TRUE(execute("mkdir '" + a + "/sous'"));
+    std::ofstream(a + "/sous/dans_sous.mkv") << "x";
+    auto montage_c = std::make_unique<TMontageSimple>("--bind", a + "/sous", c);
+    {
+        auto attribution = redemarre();
+        EXPECT_EQ(lettres(*attribution, lieux), (TPaires{{'C', "/"}, {'D', a}, {'E', c}}));
+        attribution->enregistre();
+    }
+    auto montage_b = std::make_unique<TMontageSimple>("", appareil, b);
+    {
+        auto attribution = redemarre();
+        EXPECT_EQ(lettres(*attribution, lieux),
+                  (TPaires{{'C', "/"}, {'D', a}, {'E', c}, {'F', b}}));
+        attribution->enregistre();
+    }
+    // Mounted again in another order: b, then c from b, then a.
+    montage_c.reset();
+    montage_a.reset();
+    montage_c = std::make_unique<TMontageSimple>("--bind", b + "/sous", c);
+    montage_a = std::make_unique<TMontage>(tmp.hote("disque.img"), a, uuid, tmp.hote("by-uuid"));
+    auto attribution = redemarre();
+    const std::vector<TLecteur> lecteurs = attribution->lecteurs(table_des_montages(), lieux);
+    TPaires paires;
+    for (const TLecteur& l : lecteurs) {
+        paires.emplace_back(l.lettre, l.point_montage);
+    }
+    EXPECT_EQ(paires, (TPaires{{'C', "/"}, {'D', a}, {'E', c}, {'F', b}}));
+    const auto fichier = resout_parmi("E:\\dans_sous.mkv", lecteurs);
+    ASSERT_TRUE(fichier);
+    EXPECT_TRUE(std::filesystem::exists(fichier->hote));
 }
 
 } // namespace
