@@ -105,6 +105,15 @@ TEST(Volumes, WhichMountsAreDrives) {
         EXPECT_EQ(points(volumes_des_montages(systeme + c.table, lieux)), c.attendu);
     }
 
+    // A home folder that lies in a system folder (/var/home/ana) still has
+    // its mounts.
+    const TLieuxVolumes maison_dans_var{racines_volumes(), "/var/home/ana"};
+    EXPECT_EQ(points(volumes_des_montages(
+                  systeme + info("ana@nas:/x", "/var/home/ana/nas", "/", "fuse.sshfs") +
+                      info("/dev/sdb1", "/var/home/bob/x"),
+                  maison_dans_var)),
+              (std::vector<std::string>{"/var/home/ana/nas"}));
+
     // The root of a bind mount or subvolume is kept, decoded.
     const auto volumes = volumes_des_montages(info("/dev/sdc1", "/mnt/x", "/a\\040b"),
                                               TLieuxVolumes{racines_volumes()});
