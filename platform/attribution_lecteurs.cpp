@@ -119,7 +119,11 @@ std::string cle_volume(const std::string& source, const std::string& dossier_uui
     if (appareil.starts_with('/')) {
         if (DIR* dossier = opendir(dossier_uuid.c_str())) {
             const std::string attendu = normalise(appareil);
-            const std::optional<std::string> attendu_reel = reel(appareil);
+            // Only a device's own path is followed: a source elsewhere (a
+            // folder bound by a FUSE file system) may lie on a share that
+            // does not answer, and this runs with the drives' lock held.
+            const std::optional<std::string> attendu_reel =
+                appareil.starts_with("/dev/") ? reel(appareil) : std::nullopt;
             std::optional<std::string> trouve;
             while (const dirent* entree = readdir(dossier)) {
                 const std::string nom = entree->d_name;
