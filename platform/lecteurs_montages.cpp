@@ -338,8 +338,8 @@ std::vector<TVolume> partages_montes(const std::vector<std::string>& dossiers) {
             }
             continue;
         }
-        // kio-fuse: PROTOCOL/HOST/SHARE. Its own folder's name changes with
-        // each session: the share is known by the three names.
+        // kio-fuse: PROTOCOL/HOST/SHARE. Its own folder's name changes each
+        // time it starts: the share is known by the three names.
         for (const std::string& protocole : noms_du_dossier(dossier)) {
             const std::string dossier_protocole = dossier + "/" + protocole;
             for (const std::string& hote : noms_du_dossier(dossier_protocole)) {

@@ -165,7 +165,7 @@ TEST(Partages, GvfsAndKioFuseFoldersAreShares) {
     EXPECT_EQ(noms, (std::vector<std::string>{"nas.local", "films sur 192.168.1.10",
                                               "films2 sur 192.168.1.10", "home sur ana@nas",
                                               "musique sur nas"}));
-    // kio-fuse's own folder changes with each session: not in the key.
+    // kio-fuse's own folder changes each time it starts: not in the key.
     EXPECT_EQ(cles, (std::vector<std::string>{"GVFS=sftp:host=nas.local,user=ana",
                                               "GVFS=smb-share:server=192.168.1.10,share=films",
                                               "GVFS=smb-share:server=192.168.1.10,share=films2",
