@@ -80,6 +80,12 @@ std::vector<TLecteur> lecteurs_machine(bool relit_partages) {
             volumes = volumes_des_montages(
                 table, {racines_volumes(), sources.personnel, lit_fichier(sources.fstab)});
             dossiers = dossiers_des_partages(table, sources.execution);
+            // A runtime folder where volumes are shown (below the home
+            // folder, say): its shares are the drives, not the mount that
+            // holds them.
+            std::erase_if(volumes, [&](const TVolume& v) {
+                return std::find(dossiers.begin(), dossiers.end(), v.point) != dossiers.end();
+            });
         }
         std::optional<std::vector<TVolume>> partages;
         if (lire_partages) {

@@ -70,6 +70,19 @@ TEST(LecteursMachine, SharesShowWhenTheDriveListIsRead) {
     // The GVFS mount ends: its shares go at once.
     machine.table(ligne_mountinfo("/dev/sdb1", "/srv/nas"));
     EXPECT_EQ(en_triples(lecteurs_connus()), (TTriples{{'C', "/", "/"}, {'D', "/srv/nas", "nas"}}));
+
+    // A runtime folder below the home folder: the shares are drives, the
+    // mount that holds them is not.
+    {
+        const std::string maison = machine.tmp.hote("maison");
+        fs::create_directories(maison + "/rt/gvfs/sftp:host=nas.local");
+        fixe_sources_lecteurs({machine.tmp.hote("mountinfo"), machine.tmp.hote("fstab"),
+                               machine.tmp.hote("by-uuid"), maison, maison + "/rt"});
+        machine.table(ligne_mountinfo("gvfsd-fuse", maison + "/rt/gvfs", "fuse.gvfsd-fuse"));
+        EXPECT_EQ(en_triples(liste_lecteurs()),
+                  (TTriples{{'C', "/", "/"},
+                            {'D', maison + "/rt/gvfs/sftp:host=nas.local", "nas.local"}}));
+    }
 }
 
 // The window's thread resolves a path for every clipboard line on D: to Z:;
