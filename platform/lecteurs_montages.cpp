@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <dirent.h>
+#include <unordered_map>
 
 namespace {
 
@@ -69,17 +70,25 @@ std::optional<TMontage> montage_de_ligne(std::string_view ligne) {
 // Every mount of the table, each point once: a later mount on a point hides
 // the earlier one.
 std::vector<TMontage> montages_de_la_table(std::string_view texte) {
+    // A host with many containers has thousands of mounts.
+    std::unordered_map<std::string, std::size_t> dernier;
     std::vector<TMontage> montages;
     for (const std::string_view ligne : lignes(texte)) {
         std::optional<TMontage> montage = montage_de_ligne(ligne);
         if (!montage) {
             continue;
         }
-        std::erase_if(montages,
-                      [&](const TMontage& m) { return m.volume.point == montage->volume.point; });
+        dernier[montage->volume.point] = montages.size();
         montages.push_back(std::move(*montage));
     }
-    return montages;
+    std::vector<TMontage> vus;
+    vus.reserve(dernier.size());
+    for (std::size_t i = 0; i < montages.size(); ++i) {
+        if (dernier[montages[i].volume.point] == i) {
+            vus.push_back(std::move(montages[i]));
+        }
+    }
+    return vus;
 }
 
 bool sous(const std::string& point, std::string_view dossier) {
