@@ -892,10 +892,8 @@ bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& at
     // On a disk that answers at once, the folder is read within a few tens
     // of microseconds: looked at for that long before the walk sleeps, which
     // spares a sleep and a wake-up for each folder.
-    for (int essai = 0;
-         essai < essais_avant_sommeil && !noeud->pret.load(std::memory_order_acquire); ++essai) {
-        pause_processeur();
-    }
+    attend_en_tournant(attente_avant_sommeil,
+                       [&] { return noeud->pret.load(std::memory_order_acquire); });
     std::unique_lock verrou(etat->m);
     const auto lu = [&] {
         if (noeud->phase == TPhase::non_demande) {
