@@ -230,7 +230,7 @@ std::vector<std::uint64_t> volumes_bloques(const TPoolLecture::TEtat& e,
 }
 
 // Under the lock: the first task waiting that a reader may start (its volume
-// holds fewer than bloques_par_volume stuck readers), file.end() if none;
+// is not one of volumes_bloques, bloques_par_volume), file.end() if none;
 // `attente`, when given, how many may be started.
 std::deque<TPoolLecture::TEtat::TEnFile>::iterator
 prochaine(TPoolLecture::TEtat& e, horloge::time_point maintenant, std::size_t* attente = nullptr) {

@@ -29,8 +29,8 @@ public:
     // Runs `tache` on a reader. `proprietaire` tags it, so that retire() can
     // drop what was not started yet. `d_abord`: before the tasks waiting
     // (someone waits for it; the others are reads ahead). `volume`: what it
-    // reads, 0 when not known. A task of a volume that has
-    // bloques_par_volume stuck readers waits until one of them comes back.
+    // reads, 0 when not known. A task of a volume that has a stuck reader
+    // and bloques_par_volume readers at work waits until one comes back.
     void soumet(const void* proprietaire, TTache tache, bool d_abord = false,
                 std::uint64_t volume = 0);
     // A read ahead of `volume`, which nobody waits for yet: refused (false,
@@ -53,8 +53,9 @@ public:
     // Readers stuck now: busy with one task for over a second.
     std::size_t bloques() const;
 
-    // Stuck readers that a volume may hold before its tasks wait for one to
-    // come back (a walk's reads in flight when it froze may be more).
+    // Readers at work that a volume holding a stuck one may have before its
+    // tasks wait for one to come back (a walk's reads in flight when it
+    // froze may be more).
     static constexpr std::size_t bloques_par_volume = 4;
 
     // The most readers at work at once, stuck ones not counted (see the
