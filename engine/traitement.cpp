@@ -68,7 +68,7 @@ bool deja_traite(const std::vector<std::string>& traites, const std::string& rep
             }
             *identites = std::move(lues);
         },
-        attente);
+        attente, false, volume_du_chemin(rep));
     for (std::size_t i = 0; i < traites.size(); ++i) {
         if (lues && identites->back() && (*identites)[i]) {
             if (*(*identites)[i] == *identites->back()) {

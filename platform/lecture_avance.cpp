@@ -293,6 +293,7 @@ using TNoeud = TLectureAvance::TNoeud;
 using TPhase = TNoeud::TPhase;
 
 void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud);
+void lance_en_avance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud);
 
 bool a_de_la_place(const TEtatL& e) {
     return e.en_vol < e.fenetre && e.dossiers_avance < dossiers_avance_max &&
@@ -316,7 +317,7 @@ bool visite(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, std::size_
             if (!a_de_la_place(*etat)) {
                 return false;
             }
-            lance(etat, enfant);
+            lance_en_avance(etat, enfant);
             break;
         case TPhase::lu:
             if (!visite(etat, enfant, 0, nullptr)) {
@@ -592,7 +593,9 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     for (std::size_t m = 1; m < morceaux; ++m) {
         const std::size_t debut = m * entrees_par_morceau;
         const std::size_t fin = std::min(n, debut + entrees_par_morceau);
-        pool.soumet(etat.get(), [t, debut, fin] { examine_morceau(t, debut, fin); });
+        pool.soumet(
+            etat.get(), [t, debut, fin] { examine_morceau(t, debut, fin); }, false,
+            t->lu.identite.peripherique);
     }
     examine_morceau(t, 0, std::min(n, entrees_par_morceau));
 }
@@ -774,11 +777,35 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     etat->reveille(noeud.get());
 }
 
+// The volume a node's read waits on, for the readers (pool_lecture.h): the
+// device its parent's entry gave; for the starting folder, not known before
+// it opens, its path text stands for it.
+std::uint64_t volume_de(const TNoeud& noeud) {
+    if (noeud.racine) {
+        return volume_du_chemin(noeud.dossier_depart);
+    }
+    return noeud.examinee.peripherique;
+}
+
 // Under the lock.
 void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     noeud->phase = TPhase::demande;
     ++etat->en_vol;
-    TPoolLecture::commun().soumet(etat.get(), [etat, noeud] { lit(etat, noeud); });
+    TPoolLecture::commun().soumet(
+        etat.get(), [etat, noeud] { lit(etat, noeud); }, false, volume_de(*noeud));
+}
+
+// Under the lock: a read ahead, refused on a volume that holds a stuck
+// reader (a share that froze); the node is then read when the walk reaches
+// it.
+void lance_en_avance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
+    noeud->phase = TPhase::demande;
+    ++etat->en_vol;
+    if (!TPoolLecture::commun().soumet_en_avance(
+            etat.get(), [etat, noeud] { lit(etat, noeud); }, volume_de(*noeud))) {
+        noeud->phase = TPhase::non_demande;
+        --etat->en_vol;
+    }
 }
 
 // Under the lock: the walk takes the node as its own.
@@ -865,10 +892,8 @@ bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& at
     // On a disk that answers at once, the folder is read within a few tens
     // of microseconds: looked at for that long before the walk sleeps, which
     // spares a sleep and a wake-up for each folder.
-    for (int essai = 0;
-         essai < essais_avant_sommeil && !noeud->pret.load(std::memory_order_acquire); ++essai) {
-        pause_processeur();
-    }
+    attend_en_tournant(attente_avant_sommeil,
+                       [&] { return noeud->pret.load(std::memory_order_acquire); });
     std::unique_lock verrou(etat->m);
     const auto lu = [&] {
         if (noeud->phase == TPhase::non_demande) {
@@ -981,7 +1006,7 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
             std::vector<std::string_view> vues(noms->begin(), noms->end());
             resultat->store(chemin_mene_au_dossier(hote, vues, identite));
         },
-        attente, true);
+        attente, true, identite.peripherique);
     mene = fait && resultat->load();
     return fait;
 }

@@ -4,6 +4,10 @@
 // and the wake-up that ends it cost both threads far more than the wait (on
 // a virtual machine, each wake-up of another core is a trip through the
 // host). Waited on with std::condition_variable_any.
+//
+// The spins are bounded in time, not in pauses: a pause lasts from a few
+// nanoseconds to well over a hundred from one processor to the next.
+#include <chrono>
 #include <mutex>
 
 // A pause of a spinning loop: the core is told that the thread waits.
@@ -15,27 +19,43 @@ inline void pause_processeur() {
 #endif
 }
 
-// Pauses that last about as long as a reader takes to read a small folder
-// from a warm disk (some tens of microseconds).
-constexpr int essais_avant_sommeil = 2000;
+// Spins until `pret()`, for `duree` at most: whether `pret()` came true.
+// The clock is read once in a few pauses, a reading costing about as much
+// as a pause.
+template <typename TPret> bool attend_en_tournant(std::chrono::nanoseconds duree, TPret pret) {
+    if (pret()) {
+        return true;
+    }
+    const auto fin = std::chrono::steady_clock::now() + duree;
+    for (;;) {
+        for (int pause = 0; pause < 8; ++pause) {
+            pause_processeur();
+            if (pret()) {
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= fin) {
+            return false;
+        }
+    }
+}
+
+// About as long as a reader takes to read a small folder from a warm disk.
+constexpr std::chrono::microseconds attente_avant_sommeil{40};
 
 class TVerrou {
 public:
     void lock() {
-        for (int essai = 0; essai < essais; ++essai) {
-            if (m.try_lock()) {
-                return;
-            }
-            pause_processeur();
+        if (!attend_en_tournant(spin, [this] { return m.try_lock(); })) {
+            m.lock();
         }
-        m.lock();
     }
     bool try_lock() { return m.try_lock(); }
     void unlock() { m.unlock(); }
 
 private:
-    // About ten microseconds of spinning.
-    static constexpr int essais = 200;
+    // Longer than the readers and the walk hold the lock.
+    static constexpr std::chrono::microseconds spin{5};
 
     std::mutex m;
 };
