@@ -156,11 +156,16 @@ TAttributionLecteurs::TAttributionLecteurs(std::vector<std::string> racines_,
     : racines(std::move(racines_)), dossier_uuid(std::move(dossier_uuid_)) {}
 
 void TAttributionLecteurs::retient_dans(const std::string& fichier_windows) {
+    retient_dans(fichier_windows,
+                 fichier_windows.empty() ? std::string() : lit_premiere_ligne(fichier_windows));
+}
+
+void TAttributionLecteurs::retient_dans(const std::string& fichier_windows,
+                                        const std::string& texte) {
     fichier = fichier_windows;
     // The letters of the volumes mounted now come before what the file
     // remembers.
     std::vector<std::pair<std::string, char>> lus;
-    const std::string texte = fichier.empty() ? std::string() : lit_premiere_ligne(fichier);
     std::size_t debut = 0;
     while (debut < texte.size()) {
         auto fin = texte.find(' ', debut);

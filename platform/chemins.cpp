@@ -1,5 +1,6 @@
 #include "platform/chemins.h"
 
+#include "platform/fichiers_texte.h"
 #include "platform/lecteurs.h"
 
 #include <algorithm>
@@ -70,8 +71,12 @@ void retient_lettres_dans(const std::string& fichier_windows) {
     // Named on C:, the file is reached without a look at the drives, which
     // would come back here.
     const auto hote = chemin_hote(fichier_windows);
+    const std::string fichier = hote ? chemin_windows(*hote) : std::string();
+    // Read before the drives are locked: a file on a volume that hangs
+    // holds its reader alone, never a look at the drives.
+    const std::string texte = fichier.empty() ? std::string() : lit_premiere_ligne(fichier);
     const std::lock_guard garde(verrou_lecteurs);
-    attribution_machine().retient_dans(hote ? chemin_windows(*hote) : std::string());
+    attribution_machine().retient_dans(fichier, texte);
 }
 
 void enregistre_lettres() {

@@ -57,6 +57,9 @@ public:
     // The file that remembers the letters, as Windows path text on C:; what
     // it holds is read at once. Letters already given stay as they are.
     void retient_dans(const std::string& fichier_windows);
+    // The same with what that file holds read already (`texte`, its first
+    // line): nothing is read here.
+    void retient_dans(const std::string& fichier_windows, const std::string& texte);
     // Writes the letters remembered to that file when they changed since it
     // was read or last written (a failed write is tried again next time).
     void enregistre();
