@@ -155,15 +155,18 @@ TEST(PompeEvenements, UnePasseAChaqueAttenteDesLecteurs) {
 }
 
 // The window's own pump, Qt's loop: an event posted while the run waits on
-// a folder is handled by the very next wait, even right after a pass that
-// found nothing.
+// a folder is handled by the very next wait, even right after passes that
+// found nothing (between two entries, the next pass would come only a
+// millisecond later, seen at the 16th call).
 TEST(PompeEvenements, LaFenetreTraiteUnEvenementAChaqueAttente) {
     TArbre programme;
     std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
     TSortiesFenetre sorties(*fenetre, *fenetre, *fenetre);
-    sorties.traite_evenements();
-    sorties.traite_evenements();
     for (int i = 0; i < 3; ++i) {
+        // Whatever is pending goes, until the loop is idle.
+        QCoreApplication::processEvents();
+        for (int j = 0; j < 4; ++j)
+            sorties.traite_evenements();
         bool traite = false;
         QObject cible;
         QMetaObject::invokeMethod(
