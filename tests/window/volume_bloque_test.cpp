@@ -384,23 +384,29 @@ TEST(VolumeBloque, QuitterPendantUnAppelBloque) {
 // code within the bound of its stores, without running the destructors of
 // static objects under that reader (the program says so by ending with 4).
 TEST(VolumeBloque, QuitterPendantUneLectureBloquee) {
-    TArbre partage;
-    partage.dossier("films");
-    partage.fichier("films/a.mkv");
-    TMontageLent montage(partage.hote());
-    TArbre signaux;
-    const std::string films = chemin_windows(montage.point() + "/films");
-    TProgrammeEnfant enfant({"--quitter-pendant-une-lecture-bloquee", films, signaux.hote()});
-    // The window is open on the folder; only then does the share hang.
-    ASSERT_TRUE(enfant.attend_fichier(signaux.hote("pret"), 60s)) << "the window did not open";
-    montage.mode("bloque /films");
-    std::ofstream(signaux.hote("traiter"));
-    ASSERT_TRUE(montage.attendre_en_attente(1, 60s));
-    std::ofstream(signaux.hote("quitter"));
-    const std::optional<int> statut = enfant.fin(60s);
-    ASSERT_TRUE(statut) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(*statut));
-    EXPECT_EQ(WEXITSTATUS(*statut), 0);
+    // Held from the check of the folder against those processed, or from
+    // the walk's reading of its first sub-folder.
+    for (const char* bloque : {"/films", "/films/sous"}) {
+        SCOPED_TRACE(bloque);
+        TArbre partage;
+        partage.dossier("films/sous");
+        partage.fichier("films/a.mkv");
+        partage.fichier("films/sous/b.mkv");
+        TMontageLent montage(partage.hote());
+        TArbre signaux;
+        const std::string films = chemin_windows(montage.point() + "/films");
+        TProgrammeEnfant enfant({"--quitter-pendant-une-lecture-bloquee", films, signaux.hote()});
+        // The window is open on the folder; only then does the share hang.
+        ASSERT_TRUE(enfant.attend_fichier(signaux.hote("pret"), 60s)) << "the window did not open";
+        montage.mode(std::string("bloque ") + bloque);
+        std::ofstream(signaux.hote("traiter"));
+        ASSERT_TRUE(montage.attendre_en_attente(1, 60s));
+        std::ofstream(signaux.hote("quitter"));
+        const std::optional<int> statut = enfant.fin(60s);
+        ASSERT_TRUE(statut) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(*statut));
+        EXPECT_EQ(WEXITSTATUS(*statut), 0);
+    }
 }
 
 } // namespace
