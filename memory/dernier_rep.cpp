@@ -1,6 +1,7 @@
 #include "memory/dernier_rep.h"
 
 #include "platform/fichiers_texte.h"
+#include "platform/temporaires_abandonnes.h"
 
 std::string rep_du_programme(const std::string& chemin_programme) {
     const auto position = chemin_programme.find_last_of("\\:");
@@ -31,6 +32,8 @@ void premiere_ligne_enregistre(const std::string& rep_programme, const std::stri
     if (sur_lecteur_a(ligne)) {
         return;
     }
+    // What an interrupted store left beside the file goes first.
+    retire_temporaires_abandonnes(rep_programme + suffixe);
     if (!ecrit_ligne_crlf(rep_programme + suffixe, ligne) && bip) {
         bip();
     }

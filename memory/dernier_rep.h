@@ -14,7 +14,8 @@ std::string rep_du_programme(const std::string& chemin_programme);
 // Stores `ligne` (then CR LF) in rep_programme + suffixe, through a new file
 // renamed over the old one (a link there is replaced, not written through).
 // Folders on drive A are not stored. A failure sounds `bip` once and nothing
-// else: the previous file stays whole.
+// else: the previous file stays whole. The new files that stores of the past
+// left behind when they were interrupted are removed first.
 void premiere_ligne_enregistre(const std::string& rep_programme, const std::string& suffixe,
                                const std::string& ligne, const std::function<void()>& bip);
 

@@ -1,5 +1,7 @@
 #include "platform/appel_en_fond.h"
 
+#include "platform/pool_lecture.h"
+
 #include <atomic>
 #include <cstdio>
 #include <system_error>
@@ -64,7 +66,11 @@ int appels_en_cours() {
 }
 
 int fin_du_programme(int code) {
-    if (appels_en_cours() == 0)
+    // A reader may be at a task (stuck in the kernel on a share that hangs,
+    // or a read nobody waits for any more) that uses objects of the
+    // program's own: the drive table, the root drive's description. Static
+    // destructors would free them under it.
+    if (appels_en_cours() == 0 && TPoolLecture::commun().en_cours() == 0)
         return code;
     std::fflush(nullptr);
     _exit(code);

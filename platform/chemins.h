@@ -30,8 +30,11 @@ struct TLecteur {
 std::vector<TLecteur> liste_lecteurs();
 
 // The file (Windows path text) where the letters given are remembered from
-// one start to the next; read at once. Called at start-up before the first
-// drive is listed, so that volumes seen before take their letters back.
+// one start to the next; read at once, the drives not locked meanwhile: a
+// file that does not answer holds only the thread that reads it. Called at
+// start-up before the first drive is listed, so that volumes seen before
+// take their letters back; read later, it still gives the volumes not
+// lettered yet their former letters.
 void retient_lettres_dans(const std::string& fichier_windows);
 // Writes the letters given so far to that file, when they changed.
 void enregistre_lettres();

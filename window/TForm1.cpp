@@ -51,6 +51,10 @@ namespace {
 // when that folder is missing, and for the folder of the process.
 constexpr std::chrono::milliseconds limite_dossier_memorise{2000};
 constexpr std::chrono::milliseconds limite_depart{2000};
+// How long start-up waits for where ~korvex.rep lives, for the drive letters
+// and for the remembered folder's text; late, it opens as when nothing is
+// remembered.
+constexpr std::chrono::milliseconds limite_memoire{2000};
 
 // The folder the process was started in, where the browsing controls stand
 // before start-up points them elsewhere.
@@ -70,11 +74,6 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
       taille_reference(largeur_fenetre, hauteur_fenetre),
       taille_ouverture(largeur_fenetre, hauteur_fenetre) {
     enregistre_ressources();
-    // The drive letters are remembered beside the last-directory file: known
-    // before the drive selector lists the drives, volumes seen before take
-    // their letters back, and the folder remembered names the same volume.
-    retient_lettres_dans(place_dernier_rep(rep_du_programme(chemin_programme_fichier)).dossier +
-                         suffixe_lettres);
     substitue_polices();
     setObjectName("Form1");
     setWindowTitle("  K o r V e x 2.4");
@@ -96,7 +95,15 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
     suivi_enregistrements.setInterval(10);
     connect(&suivi_enregistrements, &QTimer::timeout, this, [this] { suit_enregistrements(); });
 
+    retrouve_memoire();
     cree_controles();
+    // Shown already, while start-up waited on the disk: the controls made
+    // since show too, and the frame is taken into account now.
+    if (isVisible()) {
+        defilement->show();
+        if (!cadre_ajuste)
+            ajuste_cadre();
+    }
     // Start-up points both lists at a folder and reads it again several
     // times over: each folder is read once, all of them getting that one
     // reading.
@@ -115,24 +122,52 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
 
 TForm1::~TForm1() = default;
 
+void TForm1::retrouve_memoire() {
+    // Where the file lives takes a look at the program folder and the
+    // user's entry (a network directory may be slow), and the state folder
+    // may lie on a share that hangs: nothing of it is asked on this thread.
+    const std::string rep_programme = rep_du_programme(chemin_programme_fichier);
+    recherche_place.emplace([rep_programme] { return place_dernier_rep(rep_programme); });
+    // The letters are handed to the drives as soon as they are read, in the
+    // background too: read late, they still serve the volumes not lettered
+    // by then, and the next store keeps them.
+    TAppelEnFond<bool> lettres([recherche = *recherche_place, rep_programme] {
+        TPlaceDernierRep place{rep_programme, rep_programme};
+        try {
+            place = recherche.resultat();
+        } catch (...) {
+        }
+        retient_lettres_dans(place.dossier + suffixe_lettres);
+        return true;
+    });
+    attend_appel(lettres, limite_memoire, false);
+}
+
+TPlaceDernierRep TForm1::place_trouvee() const {
+    if (recherche_place && recherche_place->pret()) {
+        try {
+            return recherche_place->resultat();
+        } catch (...) {
+        }
+    }
+    return {etat.rep_programme, etat.rep_programme};
+}
+
 void TForm1::FormCreate() {
     etat.rep_programme = rep_du_programme(chemin_programme_fichier);
-    struct TMemoire {
-        TPlaceDernierRep place;
-        std::string dernier_rep;
-    };
-    const std::optional<TMemoire> memoire = demande_en_fond<TMemoire>(
-        [rep_programme = etat.rep_programme] {
-            TMemoire m;
-            m.place = place_dernier_rep(rep_programme);
-            m.dernier_rep = premiere_ligne_lecture(m.place.dossier, suffixe_dernier_rep);
-            return m;
+    // A state folder that does not answer in time counts as an unreadable
+    // ~korvex.rep: the browser opens on the folder it falls back to.
+    const std::optional<std::string> dernier = demande_en_fond<std::string>(
+        [recherche = *recherche_place] {
+            try {
+                return premiere_ligne_lecture(recherche.resultat().dossier, suffixe_dernier_rep);
+            } catch (...) {
+                return std::string();
+            }
         },
-        false);
-    // Only a quit asked meanwhile leaves it unanswered: the designed place.
-    place_memoire =
-        memoire ? memoire->place : TPlaceDernierRep{etat.rep_programme, etat.rep_programme};
-    etat.dernier_rep = memoire ? memoire->dernier_rep : std::string();
+        false, limite_memoire);
+    place_memoire = place_trouvee();
+    etat.dernier_rep = dernier.value_or(std::string());
     InitialiserExplorateur();
     Button1->setDefault(true);
     etat.nb_fichiers = 0;
@@ -184,11 +219,19 @@ void TForm1::InitialiserExplorateur() {
         // the user's move stands and start-up goes on from the filter list.
         TRequeteNavigation requete;
         std::string depart = etat.dernier_rep;
-        // A remembered folder that has not answered in time counts as
-        // missing; its answer, whenever it comes, changes nothing.
+        // A remembered folder that has not said in time that it is there
+        // counts as missing; its answer, whenever it comes, changes nothing.
+        // Once it has, its entries are waited for, however many they are:
+        // the folder the user worked on opens, and stays remembered.
         std::optional<TLecture> lu;
-        if (!depart.empty())
-            lu = lit_dossier(depart, limite_dossier_memorise);
+        if (!depart.empty()) {
+            const std::optional<bool> existe = demande_en_fond<bool>(
+                [depart] { return repertoire_existe(depart); }, true, limite_dossier_memorise);
+            if (fin_demandee_)
+                return;
+            if (existe && *existe)
+                lu = lit_dossier(depart);
+        }
         if (fin_demandee_)
             return;
         if (!requete.perimee() && !(lu && lu->existe)) {
@@ -301,7 +344,10 @@ void TForm1::lie_evenements() {
 
 void TForm1::resizeEvent(QResizeEvent* evenement) {
     QWidget::resizeEvent(evenement);
-    defilement->setGeometry(rect());
+    // The window may show before its controls are made (start-up waiting
+    // on the disk).
+    if (defilement != nullptr)
+        defilement->setGeometry(rect());
 }
 
 void TForm1::ancre_controles() {
@@ -320,7 +366,7 @@ void TForm1::ancre_controles() {
 bool TForm1::event(QEvent* evenement) {
     bool resultat = QWidget::event(evenement);
     QEvent::Type type = evenement->type();
-    if (!cadre_ajuste && isVisible() &&
+    if (!cadre_ajuste && client != nullptr && isVisible() &&
         (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
         ajuste_cadre();
     return resultat;
@@ -347,14 +393,21 @@ void TForm1::enregistre_dernier_rep(const std::string& rep) {
     std::optional<TAppelEnFond<bool>> precedent;
     if (!enregistrements.empty())
         precedent = enregistrements.back();
-    enregistrements.emplace_back(
-        [precedent, place = place_memoire, rep_programme = etat.rep_programme, rep] {
-            if (precedent)
-                precedent->attend_fin();
-            bool reussi = true;
-            enregistre_dans_place(place, rep_programme, rep, [&reussi] { reussi = false; });
-            return reussi;
-        });
+    enregistrements.emplace_back([precedent, recherche = recherche_place, place = place_memoire,
+                                  rep_programme = etat.rep_programme, rep]() mutable {
+        if (precedent)
+            precedent->attend_fin();
+        // The place found, should it have come after start-up.
+        if (recherche) {
+            try {
+                place = recherche->resultat();
+            } catch (...) {
+            }
+        }
+        bool reussi = true;
+        enregistre_dans_place(place, rep_programme, rep, [&reussi] { reussi = false; });
+        return reussi;
+    });
     suivi_enregistrements.start();
 }
 

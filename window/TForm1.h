@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <exception>
+#include <optional>
 #include <string>
 
 class QScrollArea;
@@ -92,6 +93,13 @@ protected:
     bool event(QEvent* evenement) override;
 
 private:
+    // Finds, in the background, where ~korvex.rep lives, and reads the drive
+    // letters remembered beside it; waits a while for them, so that volumes
+    // seen before take their letters back when the drive selector lists
+    // the drives.
+    void retrouve_memoire();
+    // The place found (the designed one when it has not come yet).
+    TPlaceDernierRep place_trouvee() const;
     // The window's place and size on the screen, centred where it fits.
     void place_sur_ecran();
     // The window's colour.
@@ -144,6 +152,9 @@ private:
     // Stores of ~korvex.rep not yet seen ended, oldest first, and the timer
     // that looks at them while there are some.
     std::deque<TAppelEnFond<bool>> enregistrements;
+    // The search of the place of ~korvex.rep: the stores wait for its answer,
+    // however late, the start-up only a while.
+    std::optional<TAppelEnFond<TPlaceDernierRep>> recherche_place;
     QTimer suivi_enregistrements;
     std::string chemin_programme_fichier;
     TReglagesFenetre reglages;

@@ -129,3 +129,7 @@ void TSortiesFenetre::traite_evenements() {
     // (the pump's pass says so).
     pompe.traite();
 }
+
+void TSortiesFenetre::traite_evenements_pendant_lecture() {
+    pompe.traite_pendant_attente();
+}

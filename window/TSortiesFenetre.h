@@ -46,6 +46,7 @@ public:
     void enregistre_dernier_rep(const std::string& rep) override;
     void pause(int millisecondes) override;
     void traite_evenements() override;
+    void traite_evenements_pendant_lecture() override;
 
     // What a pause of a run does: a sleep of the window's thread. The
     // benchmarks time a run without its two pauses and put a pause of their

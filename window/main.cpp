@@ -24,7 +24,10 @@ int main(int argc, char* argv[]) {
         }
         Form1.attend_enregistrements();
     }
-    // The window and the application are gone (the clipboard handed over);
-    // a folder that never answered must not hold the end of the process.
+    // The window and the application are gone (the clipboard handed over),
+    // the stores ended or given up after their bound; a folder that never
+    // answered, to a call of the window or to a reader of a walk, must not
+    // hold the end of the process, nor see the program's objects torn down
+    // under it.
     return fin_du_programme(code);
 }

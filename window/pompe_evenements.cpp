@@ -24,6 +24,12 @@ void TPompeEvenements::traite_a_l_heure() {
     derniere_active = passe();
 }
 
+void TPompeEvenements::traite_pendant_attente() {
+    appels_sans_lecture = 0;
+    derniere_passe = maintenant();
+    derniere_active = passe();
+}
+
 TPompeEvenements pompe_qt() {
     return TPompeEvenements(
         [] {

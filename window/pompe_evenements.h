@@ -38,6 +38,11 @@ public:
         traite_a_l_heure();
     }
 
+    // While the walk waits on the readers (every 10 ms or so): a pass each
+    // time. Nothing else keeps the thread busy then, and a click would
+    // otherwise wait for the clock to be read at the pace of the entries.
+    void traite_pendant_attente();
+
 private:
     void traite_a_l_heure();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,6 +169,85 @@ TEST_F(PlaceSurLaMachine, LettresEnregistreesAvecLeDernierRep) {
     enregistre_dans_place(ailleurs, windows("programme"), "C:\\films", [] {});
     EXPECT_TRUE(fs::exists(hote / "ailleurs/~korvex.rep"));
     EXPECT_FALSE(fs::exists(hote / "ailleurs/~korvex.lecteurs"));
+}
+
+std::string contenu(const fs::path& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    return {std::istreambuf_iterator<char>(fichier), {}};
+}
+
+// A store that ends between its two halves (the machine off, the program
+// killed): the letters are stored and ~korvex.rep still names the folder
+// stored before, whose letters the file still holds; either file alone is
+// whole. The store runs in a process of its own, which ends there.
+TEST_F(PlaceSurLaMachine, FinEntreLesLettresEtLeDernierRep) {
+    const TPlaceDernierRep place = {windows("programme"), windows("programme")};
+    // A letters file that the store rewrites: its first word is not one.
+    std::ofstream(hote / "programme/~korvex.lecteurs", std::ios::binary)
+        << "X D:SOURCE=//nas/films\r\n";
+    std::ofstream(hote / "programme/~korvex.rep", std::ios::binary) << "D:\\ancien\r\n";
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+        retient_lettres_dans(place.dossier + suffixe_lettres);
+        entre_lettres_et_dernier_rep = [] { _exit(0); };
+        enregistre_dans_place(place, windows("programme"), "D:\\films", [] {});
+        _exit(3);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    ASSERT_EQ(WEXITSTATUS(statut), 0);
+    // Rewritten: the volumes of this machine come first, if any.
+    const std::string lettres = contenu(hote / "programme/~korvex.lecteurs");
+    EXPECT_NE(lettres.rfind("X ", 0), 0U) << lettres;
+    EXPECT_TRUE(lettres.ends_with("D:SOURCE=//nas/films\r\n")) << lettres;
+    EXPECT_EQ(contenu(hote / "programme/~korvex.rep"), "D:\\ancien\r\n");
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::directory_iterator(hote / "programme")) {
+        noms.push_back(entree.path().filename().string());
+    }
+    std::sort(noms.begin(), noms.end());
+    EXPECT_EQ(noms, (std::vector<std::string>{"~korvex.lecteurs", "~korvex.rep"}));
+}
+
+// What an interrupted store of ~korvex.rep left beside it goes at the next
+// store: the new files of a process that has ended, or of this one; that of
+// a store under way in a program still running stays, as does anything
+// else of a like name.
+TEST_F(PlaceSurLaMachine, LesTemporairesAbandonnesPartentAuStockageSuivant) {
+    const pid_t fini = fork();
+    ASSERT_GE(fini, 0);
+    if (fini == 0) {
+        _exit(0);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(fini, &statut, 0), fini);
+    const std::string mort = std::to_string(fini);
+    const std::string moi = std::to_string(getpid());
+    const std::vector<std::string> partent = {".~korvex.rep." + mort + ".0.tmp",
+                                              ".~korvex.rep." + mort + ".1.tmp",
+                                              ".~korvex.rep." + moi + ".0.tmp"};
+    // Process 1 runs as long as the machine does.
+    const std::vector<std::string> restent = {
+        ".~korvex.rep.1.0.tmp", ".~korvex.rep." + mort + ".tmp", ".~korvex.rep.x" + mort + ".0.tmp",
+        ".~korvex.lecteurs." + mort + ".0.tmp", "films"};
+    for (const auto& liste : {partent, restent}) {
+        for (const std::string& nom : liste) {
+            std::ofstream(hote / "programme" / nom) << "C:\\demi";
+        }
+    }
+    int bips = 0;
+    enregistre_dans_place({windows("programme"), windows("programme")}, windows("programme"),
+                          "C:\\films", [&] { ++bips; });
+    EXPECT_EQ(bips, 0);
+    EXPECT_EQ(contenu(hote / "programme/~korvex.rep"), "C:\\films\r\n");
+    for (const std::string& nom : partent) {
+        EXPECT_FALSE(fs::exists(hote / "programme" / nom)) << nom;
+    }
+    for (const std::string& nom : restent) {
+        EXPECT_TRUE(fs::exists(hote / "programme" / nom)) << nom;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 // A program of its own that a test watches end (volume_bloque_test.cpp).
 int quitter_pendant_un_appel_bloque(const std::string& dossier);
+int quitter_pendant_une_lecture_bloquee(const std::string& dossier, const std::string& signaux);
 
 int main(int argc, char** argv) {
     const QByteArray plateforme = qgetenv("QT_QPA_PLATFORM");
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
         // nothing.
         if (appels_en_cours() == 0)
             return 3;
+        return fin_du_programme(code);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--quitter-pendant-une-lecture-bloquee") == 0) {
+        int code = 0;
+        {
+            QApplication application(argc, argv);
+            code = quitter_pendant_une_lecture_bloquee(argv[2], argv[3]);
+        }
         return fin_du_programme(code);
     }
     QApplication application(argc, argv);

@@ -2,6 +2,11 @@
 // did something or a millisecond has gone by, and nothing else in between.
 #include "window/pompe_evenements.h"
 
+#include "outils_fenetre.h"
+#include "window/TSortiesFenetre.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -117,6 +122,58 @@ TEST(PompeEvenements, PasseImbriquee) {
     instant += microseconds(1);
     pompe.traite();
     EXPECT_EQ(passes, 3);
+}
+
+// While the walk waits on the readers, every call makes a pass, however
+// soon after the last one and however idle the loop: a click answers at the
+// next wait. The calls between two entries keep their pace meanwhile.
+TEST(PompeEvenements, UnePasseAChaqueAttenteDesLecteurs) {
+    TPompeEvenements::THorloge::time_point instant{std::chrono::hours(1)};
+    int passes = 0;
+    TPompeEvenements pompe(
+        [&] {
+            ++passes;
+            return false;
+        },
+        [&] { return instant; });
+    pompe.traite();
+    ASSERT_EQ(passes, 1);
+    for (int i = 1; i <= 20; ++i) {
+        instant += microseconds(10);
+        pompe.traite_pendant_attente();
+        EXPECT_EQ(passes, 1 + i);
+    }
+    // Back to the entries: the next pass a millisecond after the last one.
+    instant += microseconds(10);
+    for (int i = 0; i < 32; ++i)
+        pompe.traite();
+    EXPECT_EQ(passes, 21);
+    instant += microseconds(1000);
+    for (int i = 0; i < 16; ++i)
+        pompe.traite();
+    EXPECT_EQ(passes, 22);
+}
+
+// The window's own pump, Qt's loop: an event posted while the run waits on
+// a folder is handled by the very next wait, even right after passes that
+// found nothing (between two entries, the next pass would come only a
+// millisecond later, seen at the 16th call).
+TEST(PompeEvenements, LaFenetreTraiteUnEvenementAChaqueAttente) {
+    TArbre programme;
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    TSortiesFenetre sorties(*fenetre, *fenetre, *fenetre);
+    for (int i = 0; i < 3; ++i) {
+        // Whatever is pending goes, until the loop is idle.
+        QCoreApplication::processEvents();
+        for (int j = 0; j < 4; ++j)
+            sorties.traite_evenements();
+        bool traite = false;
+        QObject cible;
+        QMetaObject::invokeMethod(
+            &cible, [&traite] { traite = true; }, Qt::QueuedConnection);
+        sorties.traite_evenements_pendant_lecture();
+        EXPECT_TRUE(traite) << "wait " << i;
+    }
 }
 
 } // namespace

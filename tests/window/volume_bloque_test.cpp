@@ -9,6 +9,8 @@
 #include "montage_lent.h"
 #include "platform/appel_en_fond.h"
 #include "platform/chemins.h"
+#include "platform/pool_lecture.h"
+#include "window/TSortiesFenetre.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TDriveComboBox.h"
 #include "window/controles/TFileListBox.h"
@@ -25,14 +27,21 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -40,6 +49,65 @@ namespace {
 
 using namespace std::chrono_literals;
 using THorloge = std::chrono::steady_clock;
+
+// This test program run again in a mode of its own (see main), and its end.
+class TProgrammeEnfant {
+public:
+    explicit TProgrammeEnfant(std::vector<std::string> options) {
+        std::string soi = "/proc/self/exe";
+        std::vector<char*> arguments{soi.data()};
+        for (std::string& option : options)
+            arguments.push_back(option.data());
+        arguments.push_back(nullptr);
+        if (posix_spawn(&pid, soi.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
+            pid = -1;
+        pidfd = pid < 0 ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    }
+    ~TProgrammeEnfant() {
+        if (pid > 0 && !statut) {
+            kill(pid, SIGKILL);
+            fin(60s);
+        }
+        if (pidfd >= 0)
+            close(pidfd);
+    }
+    TProgrammeEnfant(const TProgrammeEnfant&) = delete;
+    TProgrammeEnfant& operator=(const TProgrammeEnfant&) = delete;
+
+    // The status of the program once it has ended, waited for at most
+    // `limite`; nothing when it has not ended by then.
+    std::optional<int> fin(std::chrono::milliseconds limite) {
+        if (statut || pidfd < 0)
+            return statut;
+        pollfd attente{pidfd, POLLIN, 0};
+        int pret;
+        while ((pret = poll(&attente, 1, static_cast<int>(limite.count()))) < 0 && errno == EINTR) {
+        }
+        if (pret != 1)
+            return std::nullopt;
+        int s = 0;
+        while (waitpid(pid, &s, 0) < 0 && errno == EINTR) {
+        }
+        statut = s;
+        return statut;
+    }
+
+    // Waits until the program has made the file `chemin`: false when it
+    // ended or `limite` passed first.
+    bool attend_fichier(const std::string& chemin, std::chrono::milliseconds limite) {
+        const THorloge::time_point fin_attente = THorloge::now() + limite;
+        while (!std::filesystem::exists(chemin)) {
+            if (THorloge::now() >= fin_attente || fin(10ms))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    pid_t pid = -1;
+    int pidfd = -1;
+    std::optional<int> statut;
+};
 
 // Lets the window's events run until every call begun has ended: the late
 // answers have come back, and whatever they would change has had its chance.
@@ -115,6 +183,112 @@ TEST(VolumeBloque, DemarrageSurUnDossierQuiNeRepondPas) {
     montage.mode("normal");
     attend_fin_des_appels();
     comme_sans_dossier();
+}
+
+// An installed program whose state folder, where ~korvex.rep and the drive
+// letters live, lies on a share that holds the letters file (and with it,
+// as a share does, every other name of that folder): the window comes on
+// screen and answers at once, and once the letters and ~korvex.rep have
+// been waited for a while, start-up goes on as when nothing is remembered:
+// the browser opens on the home folder, silently.
+TEST(VolumeBloque, DemarrageSurUnDossierDEtatQuiNeRepondPas) {
+    TArbre local;
+    local.dossier("films");
+    local.dossier("maison");
+    local.fichier("maison/a.mkv");
+    TArbre partage;
+    partage.dossier("bin");
+    partage.dossier("korvex");
+    std::ofstream(partage.hote("korvex/~korvex.rep"), std::ios::binary)
+        << local.windows("films") << "\r\n";
+    std::ofstream(partage.hote("korvex/~korvex.lecteurs"), std::ios::binary)
+        << "D:SOURCE=//nas/films\r\n";
+    // The share cannot be written: the program on it is an installed one.
+    TMontageLent montage(partage.hote());
+    TEnvironnement environnement;
+    environnement.fixe("XDG_STATE_HOME", montage.point());
+    environnement.fixe("HOME", local.hote("maison"));
+    montage.mode("bloque /korvex/~korvex.lecteurs");
+
+    TRepondeur repondeur;
+    const THorloge::time_point debut = THorloge::now();
+    std::optional<THorloge::duration> montree, minuteur;
+    TPendantMarche sonde([] { return fenetre_visible() != nullptr; },
+                         [&] { montree = THorloge::now() - debut; });
+    QTimer minute;
+    minute.setSingleShot(true);
+    QObject::connect(&minute, &QTimer::timeout, [&] { minuteur = THorloge::now() - debut; });
+    minute.start(50);
+    // Should the window's thread itself wait on the file, the share lets it
+    // go after a while, so that the test ends and says so.
+    std::mutex verrou;
+    std::condition_variable construite_cv;
+    bool construite = false;
+    std::thread secours([&] {
+        std::unique_lock garde(verrou);
+        construite_cv.wait_for(garde, 20s, [&] { return construite; });
+        montage.mode("normal");
+    });
+    std::unique_ptr<TForm1> fenetre =
+        std::make_unique<TForm1>(chemin_windows(montage.point() + "/bin/korvex"));
+    const THorloge::duration construction = THorloge::now() - debut;
+    {
+        std::lock_guard garde(verrou);
+        construite = true;
+    }
+    EXPECT_GE(montage.en_attente(), 1);
+    construite_cv.notify_all();
+    secours.join();
+
+    ASSERT_TRUE(montree && minuteur);
+    EXPECT_LT(*montree, 1s);
+    EXPECT_LT(*minuteur, 1s);
+    EXPECT_LT(construction, 10s);
+    EXPECT_TRUE(repondeur.boites().empty());
+    EXPECT_EQ(fenetre->etat.dernier_rep, local.windows("maison"));
+    EXPECT_EQ(fenetre->DirectoryListBox1->Directory(), local.windows("maison"));
+    EXPECT_EQ(fenetre->FileListBox1->elements(), std::vector<std::string>{"a.mkv"});
+    EXPECT_EQ(fenetre->Label1->Caption(), local.windows("maison"));
+    EXPECT_TRUE(fenetre->DirectoryListBox1->isVisible());
+    attend_fin_des_appels();
+}
+
+// A remembered folder that says at once that it is there but whose entries
+// take longer than start-up's limit (a share far away, a folder of a million
+// files): it opens all the same, listed once its entries have come, and
+// stays the remembered folder.
+TEST(VolumeBloque, DossierMemoriseLuApresLaLimite) {
+    TArbre partage;
+    partage.dossier("films");
+    partage.fichier("films/a.mkv");
+    TMontageLent montage(partage.hote());
+    const std::string films = chemin_windows(montage.point() + "/films");
+    TArbre programme;
+    programme.dernier_rep(films);
+    // Its entries are examined only: the folder itself answers.
+    montage.mode("bloque /films/a.mkv");
+
+    TRepondeur repondeur;
+    const THorloge::time_point debut = THorloge::now();
+    bool montree = false;
+    // Held until the limit of 2 s is well past.
+    TPendantMarche liberation(
+        [&] { return montage.en_attente() >= 1 && THorloge::now() - debut > 3s; },
+        [&] {
+            montree = fenetre_visible() != nullptr;
+            montage.mode("normal");
+        });
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+
+    ASSERT_TRUE(liberation.fait());
+    EXPECT_TRUE(montree);
+    EXPECT_TRUE(repondeur.boites().empty());
+    EXPECT_EQ(fenetre->etat.dernier_rep, films);
+    EXPECT_EQ(fenetre->DirectoryListBox1->Directory(), films);
+    EXPECT_EQ(fenetre->FileListBox1->elements(), std::vector<std::string>{"a.mkv"});
+    EXPECT_EQ(fenetre->Label1->Caption(), films);
+    EXPECT_EQ(fenetre->Label9->Caption(), films);
+    attend_fin_des_appels();
 }
 
 // A move of the folder list onto a folder that does not answer, "Bureau"
@@ -198,26 +372,41 @@ TEST(VolumeBloque, QuitterPendantUnAppelBloque) {
     montage.mode("bloque /films");
     const std::string bloque = chemin_windows(montage.point() + "/films");
 
-    std::string soi = "/proc/self/exe";
-    std::string option = "--quitter-pendant-un-appel-bloque";
-    char* arguments[] = {soi.data(), option.data(), const_cast<char*>(bloque.c_str()), nullptr};
-    pid_t enfant = -1;
-    ASSERT_EQ(posix_spawn(&enfant, soi.c_str(), nullptr, nullptr, arguments, environ), 0);
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, enfant, 0));
-    ASSERT_GE(pidfd, 0);
-    pollfd attente{pidfd, POLLIN, 0};
-    int pret;
-    while ((pret = poll(&attente, 1, 60000)) < 0 && errno == EINTR) {
+    TProgrammeEnfant enfant({"--quitter-pendant-un-appel-bloque", bloque});
+    const std::optional<int> statut = enfant.fin(60s);
+    ASSERT_TRUE(statut) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(*statut));
+    EXPECT_EQ(WEXITSTATUS(*statut), 0);
+}
+
+// Quit while "Traiter" waits on a reader that the share holds in the kernel,
+// in a program of its own (see main): the program ends with its ordinary
+// code within the bound of its stores, without running the destructors of
+// static objects under that reader (the program says so by ending with 4).
+TEST(VolumeBloque, QuitterPendantUneLectureBloquee) {
+    // Held from the check of the folder against those processed, or from
+    // the walk's reading of its first sub-folder.
+    for (const char* bloque : {"/films", "/films/sous"}) {
+        SCOPED_TRACE(bloque);
+        TArbre partage;
+        partage.dossier("films/sous");
+        partage.fichier("films/a.mkv");
+        partage.fichier("films/sous/b.mkv");
+        TMontageLent montage(partage.hote());
+        TArbre signaux;
+        const std::string films = chemin_windows(montage.point() + "/films");
+        TProgrammeEnfant enfant({"--quitter-pendant-une-lecture-bloquee", films, signaux.hote()});
+        // The window is open on the folder; only then does the share hang.
+        ASSERT_TRUE(enfant.attend_fichier(signaux.hote("pret"), 60s)) << "the window did not open";
+        montage.mode(std::string("bloque ") + bloque);
+        std::ofstream(signaux.hote("traiter"));
+        ASSERT_TRUE(montage.attendre_en_attente(1, 60s));
+        std::ofstream(signaux.hote("quitter"));
+        const std::optional<int> statut = enfant.fin(60s);
+        ASSERT_TRUE(statut) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(*statut));
+        EXPECT_EQ(WEXITSTATUS(*statut), 0);
     }
-    close(pidfd);
-    if (pret == 0)
-        kill(enfant, SIGKILL);
-    int statut = 0;
-    while (waitpid(enfant, &statut, 0) < 0 && errno == EINTR) {
-    }
-    ASSERT_EQ(pret, 1) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(statut));
-    EXPECT_EQ(WEXITSTATUS(statut), 0);
 }
 
 } // namespace
@@ -235,6 +424,45 @@ int quitter_pendant_un_appel_bloque(const std::string& dossier) {
                            [&] { fenetre.DirectoryListBox1->fixe_repertoire(dossier); });
         TPendantMarche quand_bloque([] { return appels_en_cours() > 0; },
                                     [&] { fenetre.SpeedButton2->click(); });
+        code = QApplication::exec();
+        fenetre.attend_enregistrements();
+    }
+    return code;
+}
+
+namespace {
+
+// Ends the program with 4 should the destructors of static objects run.
+struct TTemoinDestructeurs {
+    ~TTemoinDestructeurs() { std::_Exit(4); }
+};
+
+} // namespace
+
+// The program whose end QuitterPendantUneLectureBloquee watches: the window
+// opened on `dossier` through ~korvex.rep; "Traiter" once the test has made
+// the file "traiter" in `signaux`, Quit once it has made "quitter" (the
+// share holds a reader by then); main then ends as the program's does.
+int quitter_pendant_une_lecture_bloquee(const std::string& dossier, const std::string& signaux) {
+    static TTemoinDestructeurs temoin;
+    TSortiesFenetre::pause_du_run = [](int) {};
+    int code = 0;
+    {
+        TArbre programme;
+        programme.dernier_rep(dossier);
+        TForm1 fenetre(programme.windows("korvex"));
+        if (fenetre.DirectoryListBox1->Directory() != dossier)
+            return 5;
+        fenetre.show();
+        std::ofstream(signaux + "/pret");
+        TPendantMarche traiter([&] { return std::filesystem::exists(signaux + "/traiter"); },
+                               [&] { fenetre.SpeedButton1->click(); });
+        TPendantMarche quitter(
+            [&] {
+                return std::filesystem::exists(signaux + "/quitter") &&
+                       TPoolLecture::commun().en_cours() > 0;
+            },
+            [&] { fenetre.SpeedButton2->click(); });
         code = QApplication::exec();
         fenetre.attend_enregistrements();
     }
