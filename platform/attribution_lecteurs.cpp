@@ -3,14 +3,12 @@
 #include "platform/chemins.h"
 #include "platform/fichiers_texte.h"
 #include "platform/lecteurs.h"
+#include "platform/temporaires_abandonnes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -55,57 +53,6 @@ bool cle_d_un_seul_systeme(const std::string& cle) {
     }
     const std::string_view source = std::string_view(cle).substr(7);
     return source.find_first_of("/:") != std::string_view::npos;
-}
-
-// ".NAME.PID.N.tmp", the temporary name of ecrit_ligne_crlf: the PID, or 0
-// for another name.
-pid_t pid_du_temporaire(std::string_view nom, std::string_view fichier) {
-    const std::string debut = "." + std::string(fichier) + ".";
-    if (!nom.starts_with(debut) || !nom.ends_with(".tmp")) {
-        return 0;
-    }
-    const std::string_view milieu =
-        nom.substr(debut.size(), nom.size() - debut.size() - std::string_view(".tmp").size());
-    const auto point = milieu.find('.');
-    if (point == 0 || point == std::string_view::npos || point > 9 ||
-        milieu.find_first_not_of("0123456789.") != std::string_view::npos ||
-        milieu.find('.', point + 1) != std::string_view::npos || point + 1 == milieu.size()) {
-        return 0;
-    }
-    pid_t pid = 0;
-    for (const char c : milieu.substr(0, point)) {
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
-}
-
-// Removes the temporary files of the letters' file that no store is
-// writing: a process that no longer runs left them, or this one, whose
-// stores run one at a time.
-void retire_temporaires(const std::string& hote) {
-    const auto barre = hote.find_last_of('/');
-    const std::string dossier = barre == 0 ? "/" : hote.substr(0, barre);
-    const std::string nom = hote.substr(barre + 1);
-    const int fd = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    DIR* d = fdopendir(fd);
-    if (d == nullptr) {
-        close(fd);
-        return;
-    }
-    std::vector<std::string> a_retirer;
-    while (const dirent* entree = readdir(d)) {
-        const pid_t pid = pid_du_temporaire(entree->d_name, nom);
-        if (pid > 0 && (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH))) {
-            a_retirer.emplace_back(entree->d_name);
-        }
-    }
-    for (const std::string& temporaire : a_retirer) {
-        unlinkat(dirfd(d), temporaire.c_str(), 0);
-    }
-    closedir(d);
 }
 
 } // namespace
@@ -378,8 +325,6 @@ std::vector<TLecteur> lecteurs_des_montages(std::string_view texte_montages) {
 }
 
 bool ecrit_memoire_lettres(const std::string& fichier_windows, const std::string& texte) {
-    if (const auto hote = chemin_hote(fichier_windows); hote && hote->starts_with('/')) {
-        retire_temporaires(*hote);
-    }
+    retire_temporaires_abandonnes(fichier_windows);
     return ecrit_ligne_crlf(fichier_windows, texte);
 }
