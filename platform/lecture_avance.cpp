@@ -678,10 +678,9 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     t->etat = etat;
     t->noeud = noeud;
     t->lu = std::move(lu);
-    // Read from the descriptor in hand, which stays the node's: lit_noms
-    // must not close it.
+    // Read from the descriptor in hand, which stays the node's alone:
+    // `t->noms` never holds it, so nothing closes it twice.
     t->lu.erreur_en_cours = lit_noms(t->noms, fd->fd);
-    t->noms.fd = -1;
     if (t->lu.erreur_en_cours != 0 && !echec_de_volume(t->lu.erreur_en_cours)) {
         t->lu.erreur_en_cours = 0;
     }

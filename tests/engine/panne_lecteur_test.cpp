@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -142,6 +143,38 @@ TEST_F(PanneLecteur, PartieDExamenQuiEchoue) {
             EXPECT_EQ(std::count(noms.begin(), noms.end(), "f1150.mkv"), 0);
             EXPECT_EQ(std::count(noms.begin(), noms.end(), "f1299.mkv"), 1);
             EXPECT_EQ(std::count(noms.begin(), noms.end(), "4.mkv"), 1);
+        }
+    }
+}
+
+std::size_t descripteurs_ouverts() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n;
+}
+
+// Whatever fails, every descriptor a reader opened is closed once the walk
+// and its readers are done: none leaks, none is closed for another.
+TEST_F(PanneLecteur, AucunDescripteurNeResteOuvert) {
+    const TPanne pannes[] = {
+        {TEtapeLecteur::ouverture, "b", true},
+        {TEtapeLecteur::ouverture, "", false},
+        {TEtapeLecteur::examen, "f1150.mkv", true},
+        {TEtapeLecteur::examen, "1.mkv", false},
+    };
+    const std::size_t avant = descripteurs_ouverts();
+    for (const TPanne& p : pannes) {
+        for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
+            SCOPED_TRACE(p.nom + " " + std::to_string(avance));
+            {
+                TPosteMoteur poste{arbre.windows("videos")};
+                EXPECT_NE(marche(avance, p, poste).find("1 dossier n'a pas pu être lu : "),
+                          std::string::npos);
+            }
+            EXPECT_TRUE(lecteurs_au_repos());
+            EXPECT_EQ(descripteurs_ouverts(), avant);
         }
     }
 }
