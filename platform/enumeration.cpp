@@ -104,12 +104,11 @@ TEnumeration::TDonnees::~TDonnees() {
 }
 
 // Reads the names of the folder open at `fd` in the order of the names as
-// the system shows them. Only the names (and the type
-// the folder gives for each) are read now; each entry is examined when it is
-// fetched, so a folder costs one stat per entry and memory for its names
-// alone. The names are read straight from the kernel into a buffer of this
-// call: no directory stream stays allocated while a deep walk holds the
-// folder open.
+// the system shows them. Only the names (and the type the folder gives for
+// each) are read now; each entry is examined when it is fetched, so a
+// folder costs one stat per entry and memory for its names alone. The names are read straight from
+// the kernel into a buffer of this call: no directory stream stays allocated while a deep walk
+// holds the folder open.
 int lit_noms(TEnumeration::TDonnees& d, int fd) {
     int erreur = 0;
     if (fd < 0) {
