@@ -258,7 +258,7 @@ TEST(VolumeDisparu, DisqueDemonte) {
 }
 
 // Folders deleted or moved while their volume stays mounted: what is gone
-// is not listed, and the run is a plain success, as designed.
+// is not listed, and the run is a plain success.
 TEST(VolumeDisparu, DossierSupprimeSurUnVolumeMonteNEstPasUnEchec) {
     struct TCas {
         std::string nom;
