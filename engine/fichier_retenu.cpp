@@ -9,13 +9,14 @@
 namespace {
 
 // The extension as a view of the name: every entry of every mask asks for
-// it, and most are turned away by it.
+// it, and most are turned away by it. A colon is a byte of a name here, so
+// only a backslash after the last dot empties the extension.
 std::string_view vue_extension(std::string_view nom) {
     for (std::size_t i = nom.size(); i-- > 0;) {
         if (nom[i] == '.') {
             return nom.substr(i);
         }
-        if (nom[i] == '\\' || nom[i] == ':') {
+        if (nom[i] == '\\') {
             break;
         }
     }

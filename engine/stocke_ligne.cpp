@@ -48,6 +48,18 @@ std::uint64_t dixiemes_de_million(std::uint64_t ko) {
     return ko / 100000 + (ko % 100000 >= 50000 ? 1 : 0);
 }
 
+// Where the folder text splits into its parent path and its folder: its last
+// backslash, or the drive's colon at a drive root. A colon elsewhere is a byte
+// of a name on this system (`Mission: Impossible`, a share's folder), never a
+// separator.
+std::size_t coupure_dossier(std::string_view texte) {
+    const auto barre = texte.rfind('\\');
+    if (barre != std::string_view::npos) {
+        return barre;
+    }
+    return texte.size() >= 2 && texte[1] == ':' ? 1 : std::string_view::npos;
+}
+
 } // namespace
 
 std::string texte_go(std::uint64_t ko) {
@@ -89,7 +101,7 @@ void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& 
 
     // Columns B to F: drive letter, parent path, folder, name, extension.
     const std::string_view texte = dossier;
-    const auto coupure = texte.find_last_of("\\:");
+    const auto coupure = coupure_dossier(texte);
     const std::string_view parent =
         coupure == std::string_view::npos ? std::string_view() : texte.substr(1, coupure);
     const std::string_view rep =

@@ -86,7 +86,7 @@ bool TDescente::demarre() {
 
 void TDescente::signale(const TDossierLu& lu, const std::string& texte_dossier) {
     const int erreur = lu.erreur != 0 ? lu.erreur : lu.erreur_en_cours;
-    if (erreur != 0 && echec_de_volume(erreur) && rappels.echec_volume) {
+    if ((lu.echec || (erreur != 0 && echec_de_volume(erreur))) && rappels.echec_volume) {
         rappels.echec_volume(texte_dossier);
     }
 }
@@ -271,7 +271,12 @@ void TDescente::remonte() {
         return;
     }
     bool mene = false;
-    lecture.verifie_chemin(niveau.noeud, rappels.attente, mene);
+    bool parti = false;
+    lecture.verifie_chemin(niveau.noeud, rappels.attente, mene, parti);
+    if (parti && rappels.echec_volume) {
+        // Its volume went away with the rest of its entries.
+        rappels.echec_volume(texte);
+    }
     if (!mene) {
         const auto fin =
             static_cast<std::uint32_t>(TLectureAvance::lu(niveau.noeud).entrees.size());

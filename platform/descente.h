@@ -34,7 +34,8 @@ struct TRappelsDescente {
     // Runs while the walk waits for a folder; false: stop waiting.
     std::function<bool()> attente;
     // A folder that could not be read, or not to its end, because its
-    // volume failed (lecture_avance.h, echec_de_volume); its path text.
+    // volume failed or went away, or its reader failed (lecture_avance.h,
+    // echec_de_volume, TDossierLu::echec); its path text.
     std::function<void(const std::string&)> echec_volume;
     // Folders read ahead at once; 0: each folder is read when entered.
     std::size_t lecture_avance = TLectureAvance::fenetre_par_defaut;

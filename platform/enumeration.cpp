@@ -103,15 +103,13 @@ TEnumeration::TDonnees::~TDonnees() {
     }
 }
 
-// Reads the names of the folder open at `fd`, which it takes over, in the
-// order of the names as the system shows them. Only the names (and the type
-// the folder gives for each) are read now; each entry is examined when it is
-// fetched, so a folder costs one stat per entry and memory for its names
-// alone. The names are read straight from the kernel into a buffer of this
-// call: no directory stream stays allocated while a deep walk holds the
-// folder open.
+// Reads the names of the folder open at `fd` in the order of the names as
+// the system shows them. Only the names (and the type the folder gives for
+// each) are read now; each entry is examined when it is fetched, so a
+// folder costs one stat per entry and memory for its names alone. The names are read straight from
+// the kernel into a buffer of this call: no directory stream stays allocated while a deep walk
+// holds the folder open.
 int lit_noms(TEnumeration::TDonnees& d, int fd) {
-    d.fd = fd;
     int erreur = 0;
     if (fd < 0) {
         return erreur;
@@ -196,12 +194,25 @@ TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_uniqu
     if (!resolu) {
         return;
     }
-    lit_noms(*donnees, open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Owned from the open on: what lit_noms throws closes it once.
+    donnees->fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    lit_noms(*donnees, donnees->fd);
     // Windows gives "." and ".." everywhere but at a drive's root.
     donnees->points_restants = donnees->fd >= 0 && !resolu->racine ? 2 : 0;
 }
 
-TEnumeration::TEnumeration(int fd, bool points) : donnees(std::make_unique<TDonnees>()) {
+TEnumeration::TEnumeration(int fd, bool points) {
+    // The descriptor is this enumeration's from the call on: closed here
+    // when there is no room to hold it, by `donnees` afterwards.
+    try {
+        donnees = std::make_unique<TDonnees>();
+    } catch (...) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        throw;
+    }
+    donnees->fd = fd;
     lit_noms(*donnees, fd);
     donnees->points_restants = donnees->fd >= 0 && points ? 2 : 0;
 }

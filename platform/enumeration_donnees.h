@@ -32,10 +32,11 @@ struct TEnumeration::TDonnees {
     }
 };
 
-// Reads the names of the folder open at `fd` into `d`, which takes the
-// descriptor over, sorted in the order of the names as the system shows
-// them. The errno of a read error midway (the names read before it stay),
-// else 0.
+// Reads the names of the folder open at `fd` into `d`, sorted in the order
+// of the names as the system shows them. The descriptor stays its owner's
+// (`d.fd` for an enumeration, set as soon as it is opened), so that one
+// owner closes it once, whatever this throws. The errno of a read error
+// midway (the names read before it stay), else 0.
 int lit_noms(TEnumeration::TDonnees& d, int fd);
 
 // Examines the name `nom` of the folder open at `fd` (the type byte the

@@ -7,6 +7,7 @@
 #include "platform/lecteurs.h"
 #include "platform/pool_lecture.h"
 #include "platform/verrou.h"
+#include "platform/volume_parti.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,11 +19,13 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -159,7 +162,60 @@ bool manque_de_descripteurs(int erreur) {
     return erreur == EMFILE || erreur == ENFILE;
 }
 
+// A descriptor owned from its open on, closed once at the end of its scope
+// unless handed on: whatever a reader's calls throw, none leaks.
+class TDescripteurTenu {
+public:
+    explicit TDescripteurTenu(int fd = -1) : fd_(fd) {}
+    ~TDescripteurTenu() { reset(); }
+    TDescripteurTenu(const TDescripteurTenu&) = delete;
+    TDescripteurTenu& operator=(const TDescripteurTenu&) = delete;
+    TDescripteurTenu& operator=(TDescripteurTenu&& autre) noexcept {
+        if (this != &autre) {
+            reset(autre.fd_);
+            autre.fd_ = -1;
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    // Closes the one held (errno kept: the caller may still read it).
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            const int garde = errno;
+            close(fd_);
+            errno = garde;
+        }
+        fd_ = fd;
+    }
+    // Handed to the node's shared descriptor, which closes it from then on.
+    std::shared_ptr<TDescripteur> partage() {
+        auto descripteur = std::make_shared<TDescripteur>(fd_);
+        fd_ = -1;
+        return descripteur;
+    }
+
+private:
+    int fd_;
+};
+
+// The errno a reader's failure stands for.
+int erreur_de(const std::exception_ptr& echec) noexcept {
+    try {
+        std::rethrow_exception(echec);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    } catch (const std::system_error& e) {
+        const bool errno_ = e.code().category() == std::generic_category() ||
+                            e.code().category() == std::system_category();
+        return errno_ && e.code().value() != 0 ? e.code().value() : EIO;
+    } catch (...) {
+        return EIO;
+    }
+}
+
 } // namespace
+
+std::atomic<TPanneLecteur> panne_lecteur_essai{nullptr};
 
 TDescripteur::TDescripteur(int fd) : fd(fd) {
     descripteurs_vivants.fetch_add(1, std::memory_order_relaxed);
@@ -238,6 +294,8 @@ struct TLectureAvance::TNoeud {
     // after; the readers never touch them again.
     TDossierLu lu;
     bool distant = false; // see TGenreVolume
+    // Id of the mount it was read on (volume_parti.h); 0 when unknown.
+    std::uint64_t montage = 0;
 };
 
 namespace {
@@ -416,6 +474,7 @@ struct TAcces {
     std::vector<TIdentite> identites;   // the identity each name must reach
     std::uint64_t peripherique = 0;     // device of the parent
     bool distant = false;               // the parent's file system (TGenreVolume)
+    std::uint64_t montage = 0;          // the parent's mount
     bool possible = false;
 };
 
@@ -429,6 +488,7 @@ TAcces acces_du_parent(const TEtatL& e, const TNoeud& noeud) {
     }
     acces.peripherique = parent->lu.identite.peripherique;
     acces.distant = parent->distant;
+    acces.montage = parent->montage;
     std::vector<PNoeud> montee;
     while (parent && !parent->fd) {
         montee.push_back(parent);
@@ -463,9 +523,9 @@ bool a_l_identite(int fd, const TIdentite& identite) {
 // Opens the parent as `acces` says; -1 when it cannot. The folder reached
 // by the names must be the one read before (moved or replaced meanwhile:
 // its sub-folders are not entered). Each name is opened on its own, so
-// that a path of links never meets the kernel's limit of 40 links.
-int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, bool& a_fermer) {
-    a_fermer = false;
+// that a path of links never meets the kernel's limit of 40 links. A
+// descriptor opened here is held by `tenu`.
+int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, TDescripteurTenu& tenu) {
     if (acces.base && acces.noms.empty() && acces.identites.empty()) {
         return acces.base->fd;
     }
@@ -475,37 +535,32 @@ int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, bool&
     if (acces.base) {
         fd = acces.base->fd;
     } else {
-        fd = open(etat->hote_depart.c_str(), drapeaux);
-        if (fd < 0 && manque_de_descripteurs(errno)) {
+        tenu.reset(open(etat->hote_depart.c_str(), drapeaux));
+        if (tenu.get() < 0 && manque_de_descripteurs(errno)) {
             {
                 std::lock_guard verrou(etat->m);
                 rend_descripteurs(*etat);
             }
-            fd = open(etat->hote_depart.c_str(), drapeaux);
+            tenu.reset(open(etat->hote_depart.c_str(), drapeaux));
         }
-        if (!a_l_identite(fd, acces.identites.front())) {
-            if (fd >= 0) {
-                close(fd);
+        if (!a_l_identite(tenu.get(), acces.identites.front())) {
+            if (tenu.get() >= 0) {
+                tenu.reset();
                 errno = ENOENT;
             }
             return -1;
         }
+        fd = tenu.get();
         k = 1;
-        a_fermer = true;
     }
     for (const std::string& nom : acces.noms) {
-        const int suivant = ouvre_en_rendant(etat, fd, nom.c_str(), drapeaux);
-        if (a_fermer) {
-            close(fd);
-        }
-        fd = suivant;
-        a_fermer = true;
+        tenu = TDescripteurTenu(ouvre_en_rendant(etat, fd, nom.c_str(), drapeaux));
+        fd = tenu.get();
         if (fd < 0 || !a_l_identite(fd, acces.identites[k])) {
             if (fd >= 0) {
-                close(fd);
+                tenu.reset();
                 errno = ENOENT;
             }
-            a_fermer = false;
             return -1;
         }
         ++k;
@@ -524,12 +579,35 @@ struct TTravail {
     std::vector<char> presentes;
     std::atomic<std::size_t> restants{0};
     std::atomic<int> erreur_examen{0};
+    // A part of it failed on its reader: its entries were not all examined.
+    std::atomic<bool> echec{false};
 };
 
 void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
              std::shared_ptr<TDescripteur> fd);
 
-void finit_travail(const std::shared_ptr<TTravail>& t) {
+// A read whose reader failed (out of memory, say) still ends: its node is
+// read, as a folder that could not be read, so that the walk waiting for it
+// goes on and says so. Nothing when the read ended already. Allocates
+// nothing.
+void termine_en_echec(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud,
+                      int erreur) noexcept {
+    std::lock_guard verrou(etat->m);
+    if (noeud->phase != TPhase::demande) {
+        return;
+    }
+    --etat->en_vol;
+    if (!etat->annule && !noeud->abandonne) {
+        noeud->lu = TDossierLu{};
+        noeud->lu.erreur = erreur;
+        noeud->lu.echec = true;
+    }
+    noeud->phase = TPhase::lu;
+    noeud->pret.store(true, std::memory_order_release);
+    etat->reveille(noeud.get());
+}
+
+void finit_travail_sans_garde(const std::shared_ptr<TTravail>& t) {
     TDossierLu lu = std::move(t->lu);
     if (!t->presentes.empty()) {
         std::size_t garde = 0;
@@ -546,26 +624,51 @@ void finit_travail(const std::shared_ptr<TTravail>& t) {
     if (lu.erreur_en_cours == 0) {
         lu.erreur_en_cours = t->erreur_examen.load();
     }
+    lu.echec = lu.echec || t->echec.load();
     termine(t->etat, t->noeud, std::move(lu), std::move(t->fd));
 }
 
-void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut, std::size_t fin) {
-    const int fd = t->fd->fd;
-    for (std::size_t i = debut; i < fin; ++i) {
-        if (t->etat->annule_vu.load(std::memory_order_relaxed)) {
-            return; // cancelled: nobody finishes this folder
-        }
-        const char* nom = t->noms.noms.data() + t->noms.debuts[i];
-        int erreur = 0;
-        t->presentes[i] = static_cast<char>(examine_entree(fd, nom, t->lu.entrees[i], erreur));
-        if (erreur != 0 && echec_de_volume(erreur)) {
-            int attendu = 0;
-            t->erreur_examen.compare_exchange_strong(attendu, erreur);
-        }
+void finit_travail(const std::shared_ptr<TTravail>& t) noexcept {
+    try {
+        finit_travail_sans_garde(t);
+    } catch (...) {
+        termine_en_echec(t->etat, t->noeud, erreur_de(std::current_exception()));
     }
-    if (t->restants.fetch_sub(1) == 1) {
+}
+
+// `parts` of the folder's parts are done; the last one done finishes it.
+void fin_de_parts(const std::shared_ptr<TTravail>& t, std::size_t parts) noexcept {
+    if (t->restants.fetch_sub(parts) == parts) {
         finit_travail(t);
     }
+}
+
+// Examines entries `debut` to `fin`. A failure on the way leaves the rest
+// of them out and the folder marked as not read whole; the part still ends.
+void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut,
+                     std::size_t fin) noexcept {
+    try {
+        const int fd = t->fd->fd;
+        const TPanneLecteur panne = panne_lecteur_essai.load(std::memory_order_relaxed);
+        for (std::size_t i = debut; i < fin; ++i) {
+            if (t->etat->annule_vu.load(std::memory_order_relaxed)) {
+                return; // cancelled: nobody finishes this folder
+            }
+            const char* nom = t->noms.noms.data() + t->noms.debuts[i];
+            if (panne != nullptr) {
+                panne(TEtapeLecteur::examen, nom);
+            }
+            int erreur = 0;
+            t->presentes[i] = static_cast<char>(examine_entree(fd, nom, t->lu.entrees[i], erreur));
+            if (erreur != 0 && echec_de_volume(erreur)) {
+                int attendu = 0;
+                t->erreur_examen.compare_exchange_strong(attendu, erreur);
+            }
+        }
+    } catch (...) {
+        t->echec.store(true);
+    }
+    fin_de_parts(t, 1);
 }
 
 // Reads the names of the folder open at `fd` and examines its entries,
@@ -576,10 +679,9 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     t->etat = etat;
     t->noeud = noeud;
     t->lu = std::move(lu);
-    // Read from the descriptor in hand, which stays the node's: lit_noms
-    // must not close it.
+    // Read from the descriptor in hand, which stays the node's alone:
+    // `t->noms` never holds it, so nothing closes it twice.
     t->lu.erreur_en_cours = lit_noms(t->noms, fd->fd);
-    t->noms.fd = -1;
     if (t->lu.erreur_en_cours != 0 && !echec_de_volume(t->lu.erreur_en_cours)) {
         t->lu.erreur_en_cours = 0;
     }
@@ -589,13 +691,22 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     t->presentes.assign(n, 0);
     const std::size_t morceaux = n == 0 ? 1 : (n + entrees_par_morceau - 1) / entrees_par_morceau;
     t->restants = morceaux;
+    // From here on the parts own the read: each ends, failed or not, and
+    // the last to end finishes the folder.
     TPoolLecture& pool = TPoolLecture::commun();
-    for (std::size_t m = 1; m < morceaux; ++m) {
-        const std::size_t debut = m * entrees_par_morceau;
-        const std::size_t fin = std::min(n, debut + entrees_par_morceau);
-        pool.soumet(
-            etat.get(), [t, debut, fin] { examine_morceau(t, debut, fin); }, false,
-            t->lu.identite.peripherique);
+    std::size_t m = 1;
+    try {
+        for (; m < morceaux; ++m) {
+            const std::size_t debut = m * entrees_par_morceau;
+            const std::size_t fin = std::min(n, debut + entrees_par_morceau);
+            pool.soumet(
+                etat.get(), [t, debut, fin] { examine_morceau(t, debut, fin); }, false,
+                t->lu.identite.peripherique);
+        }
+    } catch (...) {
+        // The parts no reader was given are not examined.
+        t->echec.store(true);
+        fin_de_parts(t, morceaux - m);
     }
     examine_morceau(t, 0, std::min(n, entrees_par_morceau));
 }
@@ -626,7 +737,7 @@ bool chemin_du_descripteur_est(int fd, const std::string& depart,
 }
 
 // The read of one node, on a reader.
-void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
+void lit_dossier(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     TAcces acces;
     {
         std::lock_guard verrou(etat->m);
@@ -640,44 +751,49 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
             acces = acces_du_parent(*etat, *noeud);
         }
     }
+    if (const TPanneLecteur panne = panne_lecteur_essai.load(std::memory_order_relaxed)) {
+        panne(TEtapeLecteur::ouverture, noeud->nom_hote.c_str());
+    }
     TDossierLu lu;
-    int fd = -1;
+    TDescripteurTenu fd;
     if (noeud->racine) {
         const auto resolu = resout_chemin(noeud->dossier_depart);
         lu.ancetres = identites_ancetres(noeud->dossier_depart);
         if (resolu) {
-            fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0 && manque_de_descripteurs(errno)) {
+            fd.reset(open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (fd.get() < 0 && manque_de_descripteurs(errno)) {
                 {
                     std::lock_guard verrou(etat->m);
                     rend_descripteurs(*etat);
                 }
-                fd = open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                fd.reset(open(resolu->hote.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             }
-            lu.erreur = fd < 0 ? errno : 0;
+            lu.erreur = fd.get() < 0 ? errno : 0;
             lu.racine_lecteur = resolu->racine;
             std::lock_guard verrou(etat->m);
-            if (fd >= 0) {
+            if (fd.get() >= 0) {
                 etat->hote_depart = resolu->hote;
             }
         } else {
             lu.erreur = ENOENT;
         }
-    } else if (!acces.possible) {
-        lu.erreur = ENOENT;
     } else {
-        bool a_fermer = false;
-        const int parent = ouvre_parent(etat, acces, a_fermer);
-        if (parent < 0) {
-            lu.erreur = errno != 0 ? errno : ENOENT;
+        if (!acces.possible) {
+            lu.erreur = ENOENT;
         } else {
-            fd = ouvre_en_rendant(etat, parent, noeud->nom_hote.c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            lu.erreur = fd < 0 ? errno : 0;
-            if (a_fermer) {
-                close(parent);
+            TDescripteurTenu parent_tenu;
+            const int parent = ouvre_parent(etat, acces, parent_tenu);
+            if (parent < 0) {
+                lu.erreur = errno != 0 ? errno : ENOENT;
+            } else {
+                fd.reset(ouvre_en_rendant(etat, parent, noeud->nom_hote.c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                lu.erreur = fd.get() < 0 ? errno : 0;
             }
         }
+        // Its parent listed it: when it can no longer be opened because
+        // the volume it was on went away, it is a folder not read.
+        lu.echec = fd.get() < 0 && volume_parti(lu.erreur, acces.montage);
         // One sub-folder less to open from the parent, which gives its
         // descriptor back after the last one, unless the walk may come back
         // to it and check its path (verifie_chemin).
@@ -689,7 +805,7 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
             }
         }
     }
-    if (fd < 0 && manque_de_descripteurs(lu.erreur)) {
+    if (fd.get() < 0 && manque_de_descripteurs(lu.erreur)) {
         // Not lost: asked again when the walk reaches it.
         std::lock_guard verrou(etat->m);
         noeud->phase = TPhase::non_demande;
@@ -699,12 +815,11 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         return;
     }
     struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) != 0) {
+    if (fd.get() >= 0 && fstat(fd.get(), &st) != 0) {
         lu.erreur = errno;
-        close(fd);
-        fd = -1;
+        fd.reset();
     }
-    if (fd < 0) {
+    if (fd.get() < 0) {
         termine(etat, noeud, std::move(lu), nullptr);
         return;
     }
@@ -714,23 +829,41 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     // which only the mount table tells apart from a name replaced.
     if (!noeud->racine && !(lu.identite == noeud->examinee)) {
         TIdentite ouverte;
-        lu.examine = dossier_ouvert_est_examine(fd, noeud->examinee, ouverte);
+        lu.examine = dossier_ouvert_est_examine(fd.get(), noeud->examinee, ouverte);
+        // The root of a volume its parent listed, whose volume went away:
+        // its mount point shows the folder under it.
+        lu.echec = !lu.examine && noeud->examinee.peripherique != acces.peripherique &&
+                   peripherique_parti(noeud->examinee.peripherique);
     }
     // A file system is looked at only where the device changes, so a walk
-    // inside one file system pays nothing for it.
+    // inside one file system pays nothing for it; so is the mount, by
+    // which a volume gone is told from a folder deleted.
     bool distant = acces.distant;
+    std::uint64_t montage = acces.montage;
     if (noeud->racine || static_cast<std::uint64_t>(st.st_dev) != acces.peripherique) {
-        const TGenreVolume genre = genre_volume(fd, st.st_dev);
+        const TGenreVolume genre = genre_volume(fd.get(), st.st_dev);
         lu.sans_fichiers = genre.sans_fichiers;
         distant = genre.distant;
+        montage = id_montage(fd.get());
     }
     noeud->distant = distant;
-    auto descripteur = std::make_shared<TDescripteur>(fd);
+    noeud->montage = montage;
+    auto descripteur = fd.partage();
     if (!noeud->avec_noms) {
         termine(etat, noeud, std::move(lu), std::move(descripteur));
         return;
     }
     lit_entrees(etat, noeud, std::move(lu), std::move(descripteur));
+}
+
+// A reader's failure never leaves the read pending: the walk would wait
+// for it for ever.
+void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) noexcept {
+    try {
+        lit_dossier(etat, noeud);
+    } catch (...) {
+        termine_en_echec(etat, noeud, erreur_de(std::current_exception()));
+    }
 }
 
 // A read ends: the node is read, its sub-folders known.
@@ -764,8 +897,12 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     noeud->enfants = std::move(enfants);
     noeud->a_ouvrir = noeud->enfants.size();
     if (fd && (noeud->racine || noeud->a_ouvrir > 0)) {
-        noeud->fd = std::move(fd);
-        etat->avec_descripteur.push_back(noeud);
+        try {
+            etat->avec_descripteur.push_back(noeud);
+            noeud->fd = std::move(fd);
+        } catch (const std::bad_alloc&) {
+            // Not kept: its sub-folders open by the names from above.
+        }
     }
     noeud->octets = octets;
     noeud->compte = true;
@@ -773,36 +910,39 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     etat->octets_avance += octets;
     noeud->phase = TPhase::lu;
     noeud->pret.store(true, std::memory_order_release);
-    planifie(etat);
     etat->reveille(noeud.get());
+    planifie(etat);
 }
 
-// The volume a node's read waits on, for the readers (pool_lecture.h): the
-// device its parent's entry gave; for the starting folder, not known before
-// it opens, its path text stands for it.
-std::uint64_t volume_de(const TNoeud& noeud) {
-    if (noeud.racine) {
-        return volume_du_chemin(noeud.dossier_depart);
-    }
-    return noeud.examinee.peripherique;
-}
-
-// Under the lock.
+// Under the lock. A read that no reader could be given is not asked for:
+// the walk asks again when it reaches the folder.
 void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     noeud->phase = TPhase::demande;
     ++etat->en_vol;
-    TPoolLecture::commun().soumet(
-        etat.get(), [etat, noeud] { lit(etat, noeud); }, false, volume_de(*noeud));
+    try {
+        TPoolLecture::commun().soumet(
+            etat.get(), [etat, noeud] { lit(etat, noeud); }, false, volume_de(*noeud));
+    } catch (...) {
+        noeud->phase = TPhase::non_demande;
+        --etat->en_vol;
+        throw;
+    }
 }
 
 // Under the lock: a read ahead, refused on a volume that holds a stuck
-// reader (a share that froze); the node is then read when the walk reaches
-// it.
+// reader (a share that froze), or that no reader could be given; the node
+// is then read when the walk reaches it.
 void lance_en_avance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     noeud->phase = TPhase::demande;
     ++etat->en_vol;
-    if (!TPoolLecture::commun().soumet_en_avance(
-            etat.get(), [etat, noeud] { lit(etat, noeud); }, volume_de(*noeud))) {
+    bool donne = false;
+    try {
+        donne = TPoolLecture::commun().soumet_en_avance(
+            etat.get(), [etat, noeud] { lit(etat, noeud); }, volume_de(*noeud));
+    } catch (...) {
+        donne = false;
+    }
+    if (!donne) {
         noeud->phase = TPhase::non_demande;
         --etat->en_vol;
     }
@@ -974,8 +1114,9 @@ void TLectureAvance::passe(std::uint32_t indice) {
 }
 
 bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente,
-                                    bool& mene) {
+                                    bool& mene, bool& parti) {
     mene = false;
+    parti = false;
     auto noms = std::make_shared<std::vector<std::string>>();
     std::string hote;
     std::shared_ptr<TDescripteur> fd;
@@ -1000,14 +1141,26 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
         return true;
     }
     auto resultat = std::make_shared<std::atomic<bool>>(false);
+    auto volume_perdu = std::make_shared<std::atomic<bool>>(false);
     const TIdentite identite = noeud->lu.identite;
+    const std::uint64_t montage = noeud->montage;
     const bool fait = execute_en_fond(
-        [noms, hote = std::move(hote), identite, resultat] {
-            std::vector<std::string_view> vues(noms->begin(), noms->end());
-            resultat->store(chemin_mene_au_dossier(hote, vues, identite));
+        [noms, hote = std::move(hote), identite, montage, resultat, volume_perdu] {
+            try {
+                std::vector<std::string_view> vues(noms->begin(), noms->end());
+                const bool y_mene = chemin_mene_au_dossier(hote, vues, identite);
+                // Gone with its volume rather than moved: the walk says so.
+                volume_perdu->store(!y_mene && volume_parti(ENOENT, montage));
+                resultat->store(y_mene);
+            } catch (...) {
+                // The host could not be asked: as when it cannot tell, the
+                // folder's own entries are still its own.
+                resultat->store(true);
+            }
         },
         attente, true, identite.peripherique);
     mene = fait && resultat->load();
+    parti = fait && !mene && volume_perdu->load();
     return fait;
 }
 

@@ -11,6 +11,7 @@
 // left to its reader, which owns what it touches.
 #include "platform/enumeration.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,12 +56,24 @@ struct TDossierLu {
     bool examine = true;
     // Starting folder: its identity and its ancestors'.
     std::vector<TIdentite> ancetres;
+    // It counts as a folder that could not be read, or not whole, whatever
+    // `erreur` says: its volume went away while the walk was on it (see
+    // volume_parti.h), or its reader failed (out of memory, say).
+    bool echec = false;
 };
 
 // A failure of the volume rather than of the folder: the folder may hold
 // entries that were not given (EIO, ENOTCONN, ESTALE, ETIMEDOUT, ...). A
 // permission refusal is none.
 bool echec_de_volume(int erreur);
+
+// For tests: when set, runs on the reader before a folder is opened
+// (`ouverture`, with its host name, empty for the starting folder) and
+// before each of its entries is examined (`examen`, with the entry's host
+// name). What it throws is a failure of that reader.
+enum class TEtapeLecteur { ouverture, examen };
+using TPanneLecteur = void (*)(TEtapeLecteur etape, const char* nom);
+extern std::atomic<TPanneLecteur> panne_lecteur_essai;
 
 class TLectureAvance {
 public:
@@ -114,8 +127,11 @@ public:
     // Whether the path of the read folder `noeud` (the starting folder's
     // host path, then the host name of each folder down to it) still leads
     // to it, links followed; asked of a reader, waited for as attend()
-    // does. False when `attente` gave up; `mene` is then false.
-    bool verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente, bool& mene);
+    // does. False when `attente` gave up; `mene` is then false. When it
+    // does not lead there, `parti` says whether the folder's volume went
+    // away meanwhile (volume_parti.h).
+    bool verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente, bool& mene,
+                        bool& parti);
 
     // Reads in flight and read ahead now, for tests.
     std::size_t en_vol() const;

@@ -353,8 +353,10 @@ void lecteur(std::shared_ptr<TPoolLecture::TEtat> etat, std::size_t place) {
         try {
             tache();
         } catch (...) {
-            // A task says what went wrong through what it shares; nothing
-            // may end a reader.
+            // Each task ends what it owes someone whatever it throws (a
+            // folder's read completes as not read, a call waited for says
+            // it failed): nothing is left here to tell, and nothing may end
+            // a reader.
         }
         tache = nullptr; // what it shared is let go outside the lock
         verrou.lock();
@@ -520,6 +522,7 @@ struct TAttenteFond {
     std::mutex m;
     std::condition_variable cv;
     bool fini = false;
+    bool echoue = false; // the work threw
 };
 
 } // namespace
@@ -530,14 +533,21 @@ bool execute_en_fond(std::function<void()> travail, const std::function<bool()>&
     TPoolLecture::commun().soumet(
         attente_fond.get(),
         [attente_fond, travail = std::move(travail)] {
-            travail();
+            bool echoue = false;
+            try {
+                travail();
+            } catch (...) {
+                echoue = true; // no answer: the waiter must not wait for ever
+            }
             std::lock_guard verrou(attente_fond->m);
+            attente_fond->echoue = echoue;
             attente_fond->fini = true;
             attente_fond->cv.notify_all();
         },
         d_abord, volume);
     std::unique_lock verrou(attente_fond->m);
-    return attend_les_lecteurs(
-               attente_fond->cv, verrou, [&] { return attente_fond->fini; }, attente) ||
-           attente_fond->fini;
+    const bool fini = attend_les_lecteurs(
+                          attente_fond->cv, verrou, [&] { return attente_fond->fini; }, attente) ||
+                      attente_fond->fini;
+    return fini && !attente_fond->echoue;
 }

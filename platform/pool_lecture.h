@@ -97,7 +97,8 @@ bool attend_les_lecteurs(TCondition& cv, TVerrouTenu& verrou, TPret pret,
 }
 
 // Runs `travail` on a reader and waits for it, running `attente` about
-// every 10 ms meanwhile; false when `attente` gave up first. `travail`
+// every 10 ms meanwhile; false when `attente` gave up first, or when
+// `travail` threw (it gave no answer). `travail`
 // must own (share) everything it touches: it may end long after.
 // `d_abord`: before the tasks waiting; `volume`: what it reads (soumet).
 bool execute_en_fond(std::function<void()> travail, const std::function<bool()>& attente,

@@ -12,12 +12,22 @@ TEntreeRepertoire dossier(const std::string& nom) {
     return {nom, attr_repertoire, 0, {}};
 }
 
+// A colon is a byte of a name on this system: only a backslash after the
+// last dot empties the extension.
 TEST(ExtensionNom, Regles) {
     const std::pair<std::string, std::string> cas[] = {
-        {"film.mkv", ".mkv"}, {"archive.tar.gz", ".gz"},
-        {"README", ""},       {".profile", ".profile"},
-        {"fin.", "."},        {"a.b\\c", ""},
-        {"a.b:c", ""},        {"", ""},
+        {"film.mkv", ".mkv"},
+        {"archive.tar.gz", ".gz"},
+        {"README", ""},
+        {".profile", ".profile"},
+        {"fin.", "."},
+        {"a.b\\c", ""},
+        {"a.b:c", ".b:c"},
+        {"film:1.mkv", ".mkv"},
+        {"a:b:c", ""},
+        {"Mission: Impossible", ""},
+        {"Mission: Impossible.avi", ".avi"},
+        {"", ""},
     };
     for (const auto& [nom, extension] : cas) {
         EXPECT_EQ(extension_nom(nom), extension) << nom;

@@ -41,6 +41,44 @@ TEST_F(StockeLigne, ExemplesDeTravail) {
     EXPECT_EQ(sorties.memo1[2], "1-013\t|E\t:\t\tclip\t.avi\t684 Mo");
 }
 
+// Columns B to F of a folder text and a name that hold colons: a colon is a
+// byte of a name here, so the parent path and the folder split at the last
+// backslash, or at the drive's own colon at a drive root. Joined as B, C, D,
+// a backslash, E and F they still give the entry's path.
+TEST_F(StockeLigne, DeuxPointsDansLesNoms) {
+    reglages.limite = false;
+    struct TCas {
+        std::string dossier;
+        std::string nom;
+        std::string colonnes_b_a_f;
+    };
+    const TCas cas[] = {
+        {"E:\\videos\\Mission: Impossible", "film.mkv",
+         "E\t:\\videos\\\tMission: Impossible\tfilm\t.mkv"},
+        {"C:\\run\\user\\1000\\gvfs\\smb-share:server=127.0.0.1,share=films", "clip.avi",
+         "C\t:\\run\\user\\1000\\gvfs\\\tsmb-share:server=127.0.0.1,share=films\tclip\t.avi"},
+        {"E:\\a:b:c", "x.mkv", "E\t:\\\ta:b:c\tx\t.mkv"},
+        {"E:\\films", "a:b:c", "E\t:\\\tfilms\ta:b:c\t"},
+        {"a:b:c", "x.mkv", "a\t:\tb:c\tx\t.mkv"},
+        {"E:", "film:1.mkv", "E\t:\t\tfilm:1\t.mkv"},
+        {"E:", "film.mkv:1", "E\t:\t\tfilm\t.mkv:1"},
+        {"E:\\films", "film:1.mkv", "E\t:\\\tfilms\tfilm:1\t.mkv"},
+        // No colon but the drive's: the design's split.
+        {"E:\\videos\\films", "movie.mkv", "E\t:\\videos\\\tfilms\tmovie\t.mkv"},
+        {"E:\\videos", "films", "E\t:\\\tvideos\tfilms\t"},
+        {"E:", "clip.avi", "E\t:\t\tclip\t.avi"},
+    };
+    for (const TCas& c : cas) {
+        sorties.memo1.clear();
+        moteur.stocke_ligne(c.dossier, {c.nom, attr_archive, 0, {}}, 1);
+        ASSERT_EQ(sorties.memo1.size(), 1u) << c.dossier;
+        const std::string& ligne = sorties.memo1[0];
+        const auto debut = ligne.find('|') + 1;
+        const auto fin = ligne.rfind('\t');
+        EXPECT_EQ(ligne.substr(debut, fin - debut), c.colonnes_b_a_f) << c.dossier << " " << c.nom;
+    }
+}
+
 TEST_F(StockeLigne, TexteDeTailleAuxFrontieres) {
     const std::pair<std::uint64_t, std::string> cas[] = {
         {0, "0 Ko"},

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -61,6 +63,34 @@ TEST(PoolLecture, AttenteAbandonneeSansAttendreLaTacheBloquee) {
         [] { return true; }));
     std::lock_guard v(verrou->m);
     EXPECT_TRUE(verrou->fini);
+}
+
+// A call whose work throws (out of memory, say) answers at once that it
+// gave no answer: its waiter never waits for ever, and the reader serves
+// the next call.
+TEST(PoolLecture, TravailQuiEchoueRendLaMain) {
+    for (const bool memoire : {true, false}) {
+        SCOPED_TRACE(memoire);
+        int passes = 0;
+        // Gives up after a long while, so that a wait for ever fails here.
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const bool fini = execute_en_fond(
+            [memoire] {
+                if (memoire) {
+                    throw std::bad_alloc();
+                }
+                throw std::runtime_error("panne");
+            },
+            [&] {
+                ++passes;
+                return std::chrono::steady_clock::now() < limite;
+            });
+        EXPECT_FALSE(fini);
+        EXPECT_LT(std::chrono::steady_clock::now(), limite);
+        bool autre = false;
+        EXPECT_TRUE(execute_en_fond([&autre] { autre = true; }, [] { return true; }));
+        EXPECT_TRUE(autre);
+    }
 }
 
 } // namespace
