@@ -914,6 +914,16 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     planifie(etat);
 }
 
+// The volume a node's read waits on, for the readers (pool_lecture.h): the
+// device its parent's entry gave; for the starting folder, not known before
+// it opens, its path text stands for it.
+std::uint64_t volume_de(const TNoeud& noeud) {
+    if (noeud.racine) {
+        return volume_du_chemin(noeud.dossier_depart);
+    }
+    return noeud.examinee.peripherique;
+}
+
 // Under the lock. A read that no reader could be given is not asked for:
 // the walk asks again when it reaches the folder.
 void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
