@@ -3,8 +3,15 @@
 #include "platform/fichiers_texte.h"
 #include "platform/temporaires_abandonnes.h"
 
+// The program's folder is what comes before its last backslash, or before a
+// drive's colon. A colon elsewhere is a byte of a folder's name on this
+// system, never a separator.
 std::string rep_du_programme(const std::string& chemin_programme) {
-    const auto position = chemin_programme.find_last_of("\\:");
+    auto position = chemin_programme.rfind('\\');
+    if (position == std::string::npos && chemin_programme.size() >= 2 &&
+        chemin_programme[1] == ':') {
+        position = 1;
+    }
     if (position == std::string::npos) {
         return std::string();
     }

@@ -21,6 +21,9 @@ TEST(RepDuProgramme, Regle) {
         {"korvex.exe", ""},
         {"\\korvex.exe", "\\"},
         {"C:\\a\\\\korvex.exe", "C:\\a\\\\"},
+        // A colon in a folder's name is no separator.
+        {"C:\\opt\\Mission: Impossible\\korvex", "C:\\opt\\Mission: Impossible"},
+        {"C:\\srv\\a:b\\korvex", "C:\\srv\\a:b"},
     };
     for (const auto& [chemin, rep] : cas) {
         EXPECT_EQ(rep_du_programme(chemin), rep) << chemin;

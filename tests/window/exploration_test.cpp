@@ -223,6 +223,7 @@ TEST(ListeFichiers, AppliqueChemin) {
         {"absent", false, racine, "*.*", "*.*", 1},                  // after reading again in place
         {"C:\\absent-korvex\\*.mkv", false, racine, "*.*", "*.*", 0},
         {"absent\\*.mkv", false, racine, "*.*", "*.*", 0},
+        {"film:1.mkv", false, racine, "*.*", "*.*", 1}, // a name, not a drive
         {";;;", false, racine, "*.*", "*.*", 1},
     };
     for (const TCas& c : cas) {

@@ -125,7 +125,11 @@ bool TFileListBox::applique_chemin(const std::string& texte, std::string& erreur
     TLectureUnique une_lecture;
 
     std::string courant = DirList != nullptr ? DirList->Directory() : repertoire;
-    std::size_t separateur = texte.find_last_of("\\/:");
+    // Split at the last separator; a colon counts only as a drive's
+    // ("C:*.mkv"): elsewhere it is a byte of a name here.
+    std::size_t separateur = texte.find_last_of("\\/");
+    if (separateur == std::string::npos && texte.size() >= 2 && texte[1] == ':')
+        separateur = 1;
     std::string dossier = courant;
     std::string partie_fichier = texte;
     if (separateur != std::string::npos) {
