@@ -22,8 +22,8 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
