@@ -58,7 +58,10 @@ bool lit_options(int argc, char** argv, TOptions& options) {
         const auto valeur = [&](const std::string& nom, int& cible) {
             return option_entiere(argument, nom, cible);
         };
-        if (argument.rfind("--volumes=", 0) == 0)
+        // No delay: the GVFS share without the relay.
+        if (argument == "--delai=0")
+            options.delai = 0;
+        else if (argument.rfind("--volumes=", 0) == 0)
             options.volumes = argument.substr(10);
         else if (!valeur("--partage=", options.partage) &&
                  !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
@@ -123,6 +126,13 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
         regle(benchmark::RegisterBenchmark(
             (volume.nom + "/fdfind_j32").c_str(), [racine, avant](benchmark::State& etat) {
                 banc_commande(etat, {"fdfind", "-HI", "-j32", "-S", "-100g", ".", racine}, avant);
+            }));
+    // Without -HI, as the target for a GVFS share names it: the share
+    // holds no hidden names nor ignore files, so it walks the same entries.
+    if (programme_present("fdfind") && volume.nom.rfind("gvfs", 0) == 0)
+        regle(benchmark::RegisterBenchmark(
+            (volume.nom + "/fdfind_j32_S").c_str(), [racine, avant](benchmark::State& etat) {
+                banc_commande(etat, {"fdfind", "-j32", "-S", "-100g", ".", racine}, avant);
             }));
     // The floor, on the drives only: through a share it would take as long
     // as find.
