@@ -22,6 +22,7 @@
 #include "montage_lent.h"
 #include "partage_gvfs.h"
 #include "platform/chemins.h"
+#include "platform/enumeration_gio.h"
 #include "window/TForm1.h"
 
 #include <QApplication>
@@ -310,6 +311,9 @@ int main(int argc, char** argv) {
         for (auto& volume : volumes)
             liste.push_back(volume.get());
         imprime_bilan(rapporteur, liste);
+        if (gvfs)
+            std::printf("Folders listed through GIO, all runs together: %zu\n",
+                        dossiers_lus_par_gio());
         benchmark::Shutdown();
     } catch (const TErreurArbre& erreur) {
         std::cerr << "cannot make the tree: " << erreur.message << "\n";
