@@ -51,10 +51,11 @@ attend() {
     return 1
 }
 
+# A port nobody listens on, other than $1.
 port_libre() {
     local p
     for p in $(seq 44500 44599); do
-        ecoute "$p" || { echo "$p"; return; }
+        [ "$p" != "${1:-}" ] && ! ecoute "$p" && { echo "$p"; return; }
     done
     return 1
 }
@@ -89,7 +90,7 @@ demarre() {
     local port port_smbd
     if ecoute 445; then port=$(port_libre) || return 1; else port=445; fi
     port_smbd=$port
-    if [ "$delai" != 0 ]; then port_smbd=$(port_libre) || return 1; fi
+    if [ "$delai" != 0 ]; then port_smbd=$(port_libre "$port") || return 1; fi
     cat >"$s/smb.conf" <<EOF
 [global]
     interfaces = 127.0.0.1
