@@ -138,10 +138,14 @@ int lit_noms(TEnumeration::TDonnees& d, int fd) {
             d.noms.append(nom, std::strlen(nom) + 1);
         }
     }
+    trie_noms(d);
+    return erreur;
+}
+
+void trie_noms(TEnumeration::TDonnees& d) {
     const char* base = d.noms.data();
     std::sort(d.debuts.begin(), d.debuts.end(),
               [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
-    return erreur;
 }
 
 int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {

@@ -39,6 +39,9 @@ struct TEnumeration::TDonnees {
 // midway (the names read before it stay), else 0.
 int lit_noms(TEnumeration::TDonnees& d, int fd);
 
+// Puts the names of `d` in the order of the names as the system shows them.
+void trie_noms(TEnumeration::TDonnees& d);
+
 // Examines the name `nom` of the folder open at `fd` (the type byte the
 // folder gave precedes it) into `entree`: 1 when it is given, 0 when it is
 // gone. `erreur` receives the errno of an examination that failed (the

@@ -4,6 +4,7 @@
 #include "platform/chemin_du_dossier.h"
 #include "platform/chemins.h"
 #include "platform/enumeration_donnees.h"
+#include "platform/enumeration_gio.h"
 #include "platform/lecteurs.h"
 #include "platform/pool_lecture.h"
 #include "platform/verrou.h"
@@ -659,7 +660,7 @@ void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut,
                 panne(TEtapeLecteur::examen, nom);
             }
             int erreur = 0;
-            t->presentes[i] = static_cast<char>(examine_entree(fd, nom, t->lu.entrees[i], erreur));
+            t->presentes[i] = static_cast<char>(examine_entree_lue(fd, nom, t->lu.entrees[i], erreur));
             if (erreur != 0 && echec_de_volume(erreur)) {
                 int attendu = 0;
                 t->erreur_examen.compare_exchange_strong(attendu, erreur);
@@ -680,8 +681,10 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     t->noeud = noeud;
     t->lu = std::move(lu);
     // Read from the descriptor in hand, which stays the node's alone:
-    // `t->noms` never holds it, so nothing closes it twice.
-    t->lu.erreur_en_cours = lit_noms(t->noms, fd->fd);
+    // `t->noms` never holds it, so nothing closes it twice. A GVFS share's
+    // folder lists quicker through GIO (enumeration_gio.h).
+    t->lu.erreur_en_cours =
+        noeud->distant && lit_noms_gio(t->noms, fd->fd) ? 0 : lit_noms(t->noms, fd->fd);
     if (t->lu.erreur_en_cours != 0 && !echec_de_volume(t->lu.erreur_en_cours)) {
         t->lu.erreur_en_cours = 0;
     }

@@ -4,6 +4,10 @@
 // the same volume in the same run:
 //  - a share: a FUSE pass-through of a tree that answers every request
 //    late (tests/outils/fs_lent, "delai MS"), as a network share does;
+//  - a GVFS share as the desktop's file manager mounts a NAS: smbd on
+//    127.0.0.1, a session bus, gvfsd and `gio mount smb://127.0.0.1/films`,
+//    walked through its gvfsd-fuse folder, warm and mounted again before
+//    each timed iteration, its link delayed by relais_lent (TCP) when asked;
 //  - cold drives: loop images formatted NTFS (ntfs-3g), exFAT (exfat-fuse)
 //    and ext4, holding the folders and names of a tree, remounted with the
 //    kernel's caches dropped before every timed iteration.
@@ -16,7 +20,9 @@
 #include "bench/fenetre/sshfs.h"
 #include "bench/fenetre/volumes.h"
 #include "montage_lent.h"
+#include "partage_gvfs.h"
 #include "platform/chemins.h"
+#include "platform/enumeration_gio.h"
 #include "window/TForm1.h"
 
 #include <QApplication>
@@ -39,11 +45,12 @@ struct TOptions {
     int partage = 100;   // folders of the share's tree (the least the generator makes)
     int lecteurs = 2500; // folders of the drives' tree
     int sshfs = 2500;    // folders of the sshfs share's tree
+    int gvfs = 100;      // folders of the GVFS share's tree
     int delai = 10;      // ms the share holds each request, sshfs's link each way
     int delai_us = 0;    // sshfs's link each way in microseconds, when given
     int tours = 1;
     int reprises = 3;
-    std::string volumes = "share,sshfs,ntfs,exfat,ext4";
+    std::string volumes = "share,sshfs,gvfs,ntfs,exfat,ext4";
 };
 
 bool lit_options(int argc, char** argv, TOptions& options) {
@@ -52,12 +59,16 @@ bool lit_options(int argc, char** argv, TOptions& options) {
         const auto valeur = [&](const std::string& nom, int& cible) {
             return option_entiere(argument, nom, cible);
         };
-        if (argument.rfind("--volumes=", 0) == 0)
+        // No delay: the GVFS share without the relay.
+        if (argument == "--delai=0")
+            options.delai = 0;
+        else if (argument.rfind("--volumes=", 0) == 0)
             options.volumes = argument.substr(10);
         else if (!valeur("--partage=", options.partage) &&
                  !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
-                 !valeur("--delai=", options.delai) && !valeur("--delai_us=", options.delai_us) &&
-                 !valeur("--tours=", options.tours) && !valeur("--reprises=", options.reprises))
+                 !valeur("--gvfs=", options.gvfs) && !valeur("--delai=", options.delai) &&
+                 !valeur("--delai_us=", options.delai_us) && !valeur("--tours=", options.tours) &&
+                 !valeur("--reprises=", options.reprises))
             return false;
     }
     return true;
@@ -117,9 +128,16 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
             (volume.nom + "/fdfind_j32").c_str(), [racine, avant](benchmark::State& etat) {
                 banc_commande(etat, {"fdfind", "-HI", "-j32", "-S", "-100g", ".", racine}, avant);
             }));
+    // Without -HI, as the target for a GVFS share names it: the share
+    // holds no hidden names nor ignore files, so it walks the same entries.
+    if (programme_present("fdfind") && volume.nom.rfind("gvfs", 0) == 0)
+        regle(benchmark::RegisterBenchmark(
+            (volume.nom + "/fdfind_j32_S").c_str(), [racine, avant](benchmark::State& etat) {
+                banc_commande(etat, {"fdfind", "-j32", "-S", "-100g", ".", racine}, avant);
+            }));
     // The floor, on the drives only: through a share it would take as long
     // as find.
-    if (avant && volume.nom != "sshfs")
+    if (avant && volume.nom != "sshfs" && volume.nom.rfind("gvfs", 0) != 0)
         regle(benchmark::RegisterBenchmark((volume.nom + "/floor").c_str(), banc_plancher,
                                            &volume.lieux, avant));
     regle(benchmark::RegisterBenchmark((volume.nom + "/window/one_mask").c_str(), banc_run_fenetre,
@@ -133,8 +151,9 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
 
 void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& volumes) {
     std::printf("\nSummary: best repetition of each, ms real (ms CPU); nothing listed\n");
-    std::printf("%-8s %8s %8s %17s %17s %17s %17s %9s %9s %9s\n", "volume", "entries", "folders",
-                "find", "fdfind -j32 -S", "floor", "window, 1 mask", "x find", "x fdfind", "13/1");
+    std::printf("%-9s %8s %8s %17s %17s %17s %17s %17s %9s %9s %9s %9s\n", "volume", "entries",
+                "folders", "find", "fdfind -HI", "fdfind -S", "floor", "window, 1 mask", "x find",
+                "x fdf -HI", "x fdf -S", "13/1");
     for (const TVolume* volume : volumes) {
         const auto cellule = [&](const std::string& banc) {
             char texte[32] = "-";
@@ -150,12 +169,14 @@ void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& v
                 std::snprintf(texte, sizeof texte, "%.2f", m->secondes / r->secondes);
             return std::string(texte);
         };
-        std::printf("%-8s %8lld %8lld %17s %17s %17s %17s %9s %9s %9s\n", volume->nom.c_str(),
-                    static_cast<long long>(volume->lieux.compte.entrees),
+        std::printf("%-9s %8lld %8lld %17s %17s %17s %17s %17s %9s %9s %9s %9s\n",
+                    volume->nom.c_str(), static_cast<long long>(volume->lieux.compte.entrees),
                     static_cast<long long>(volume->lieux.compte.dossiers), cellule("find").c_str(),
-                    cellule("fdfind_j32").c_str(), cellule("floor").c_str(),
-                    cellule("window/one_mask").c_str(), rapport("window/one_mask", "find").c_str(),
+                    cellule("fdfind_j32").c_str(), cellule("fdfind_j32_S").c_str(),
+                    cellule("floor").c_str(), cellule("window/one_mask").c_str(),
+                    rapport("window/one_mask", "find").c_str(),
                     rapport("window/one_mask", "fdfind_j32").c_str(),
+                    rapport("window/one_mask", "fdfind_j32_S").c_str(),
                     rapport("window/13_masks", "window/one_mask").c_str());
     }
 }
@@ -167,8 +188,9 @@ int main(int argc, char** argv) {
     TOptions options;
     if (!lit_options(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
-                  << " [benchmark options] [--volumes=share,sshfs,ntfs,exfat,ext4] [--partage=N] "
-                     "[--sshfs=N] [--lecteurs=N] [--delai=MS] [--delai_us=US] [--tours=N] "
+                  << " [benchmark options] [--volumes=share,sshfs,gvfs,ntfs,exfat,ext4] "
+                     "[--partage=N] [--sshfs=N] [--gvfs=N] [--lecteurs=N] [--delai=MS] "
+                     "[--delai_us=US] [--tours=N] "
                      "[--reprises=N]\n";
         return 2;
     }
@@ -188,6 +210,7 @@ int main(int argc, char** argv) {
         // ended last), and are taken down however the run ends.
         std::unique_ptr<TMontageLent> partage;
         std::unique_ptr<TPartageSshfs> sshfs;
+        std::unique_ptr<TPartageGvfs> gvfs;
         std::vector<std::unique_ptr<TVolumeBoucle>> lecteurs;
         std::vector<std::unique_ptr<TVolume>> volumes;
 
@@ -228,6 +251,31 @@ int main(int argc, char** argv) {
                 volumes.push_back(std::move(volume));
             }
         }
+        if (demande(options, "gvfs")) {
+            if (const std::string pourquoi = TPartageGvfs::indisponible(); !pourquoi.empty()) {
+                std::cout << "gvfs: skipped, " << pourquoi << "\n";
+            } else {
+                const std::string arbre = prepare_arbre_volume(dossier, options.gvfs);
+                const long lien_us =
+                    options.delai_us > 0 ? options.delai_us : 1000L * options.delai;
+                gvfs = std::make_unique<TPartageGvfs>(arbre, lien_us, KORVEX_RELAIS_LENT);
+                TPartageGvfs* montage = gvfs.get();
+                // Warm, then mounted again before each timed iteration.
+                for (const bool froid : {false, true}) {
+                    auto volume = std::make_unique<TVolume>();
+                    volume->nom = froid ? "gvfs_cold" : "gvfs";
+                    volume->lieux.arbre = gvfs->point();
+                    volume->lieux.compte = parcours_nu(arbre);
+                    volume->fenetre = ouvre_fenetre(volume->nom, gvfs->point());
+                    enregistre(*volume, options, false,
+                               froid ? TAvant([montage] { montage->remonte(); }) : TAvant{});
+                    volumes.push_back(std::move(volume));
+                }
+                std::cout << "gvfs: " << arbre << " as " << gvfs->uri() << " on " << gvfs->point()
+                          << ", " << lien_us << " us each way, "
+                          << volumes.back()->lieux.compte.entrees << " entries\n";
+            }
+        }
         for (TSorteVolume sorte : {TSorteVolume::ntfs, TSorteVolume::exfat, TSorteVolume::ext4}) {
             const std::string nom = nom_volume(sorte);
             if (!demande(options, nom))
@@ -263,6 +311,9 @@ int main(int argc, char** argv) {
         for (auto& volume : volumes)
             liste.push_back(volume.get());
         imprime_bilan(rapporteur, liste);
+        if (gvfs)
+            std::printf("Folders listed through GIO, all runs together: %zu\n",
+                        dossiers_lus_par_gio());
         benchmark::Shutdown();
     } catch (const TErreurArbre& erreur) {
         std::cerr << "cannot make the tree: " << erreur.message << "\n";
