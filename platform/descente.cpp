@@ -242,7 +242,11 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         }
         const TDossierLu& lu = TLectureAvance::lu(noeud);
         signale(lu, texte);
-        if (!dossier_attendu(entree, lu)) {
+        // Opened before a volume was mounted over it (or over a folder
+        // above it), it would give entries that its path no longer reaches.
+        if (!dossier_attendu(entree, lu) ||
+            (niveaux.size() < TLectureAvance::niveaux_verifies &&
+             !lecture.toujours_accessible(noeud, rappels.attente))) {
             texte.resize(longueur_texte);
             return false;
         }

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <mutex>
+#include <poll.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -278,6 +279,9 @@ struct TLectureAvance::TNoeud {
     std::deque<TPartiePrete> pretes;
     // Times it could not be read for want of descriptors.
     int manques = 0;
+    // The mount table's state (TEtat::generation) when it was opened, or
+    // when its path was last found to lead to it.
+    std::uint64_t generation = 0;
     // Its descriptor, kept while sub-folders may still be opened from it.
     std::shared_ptr<TDescripteur> fd;
     // Sub-folders not yet opened from it.
@@ -348,6 +352,15 @@ struct TLectureAvance::TEtat {
     std::string hote_depart;
     // The folder the walk waits for, if it waits: only its read wakes it.
     const TNoeud* attendu = nullptr;
+    // The mount table, which the kernel marks (POLLPRI) when a volume is
+    // mounted or unmounted; how many changes the walk has seen in it.
+    int montages = -1;
+    std::uint64_t generation = 0;
+    ~TEtat() {
+        if (montages >= 0) {
+            close(montages);
+        }
+    }
     void reveille(const TNoeud* noeud) {
         if (noeud == attendu) {
             cv.notify_all();
@@ -1000,6 +1013,7 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         if (!noeud->racine) {
             acces = acces_du_parent(*etat, *noeud);
         }
+        noeud->generation = etat->generation;
     }
     TDossierLu lu;
     int fd = -1;
@@ -1167,6 +1181,9 @@ void decompte(TEtatL& e, TNoeud& noeud) {
 
 TLectureAvance::TLectureAvance(std::size_t fenetre) : etat(std::make_shared<TEtat>()) {
     etat->fenetre = fenetre;
+    // Read by no one: only its mark of a change is looked at. /proc never
+    // waits on a volume.
+    etat->montages = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     rlimit limite{};
     getrlimit(RLIMIT_NOFILE, &limite);
     const rlim_t souple = limite.rlim_cur == RLIM_INFINITY ? 1 << 20 : limite.rlim_cur;
@@ -1378,14 +1395,51 @@ void TLectureAvance::passe(std::uint32_t indice) {
     planifie(etat);
 }
 
+namespace {
+
+// Whether a volume was mounted or unmounted since the last look: the
+// kernel marks the mount table once for each look after a change. Asked
+// without the lock: /proc answers at once.
+bool montages_changes(const TEtatL& e) {
+    if (e.montages < 0) {
+        return false;
+    }
+    pollfd p{e.montages, POLLPRI, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR)) != 0;
+}
+
+} // namespace
+
+bool TLectureAvance::toujours_accessible(const PNoeud& noeud,
+                                         const std::function<bool()>& attente) {
+    const bool change = montages_changes(*etat);
+    {
+        std::lock_guard verrou(etat->m);
+        if (change) {
+            ++etat->generation;
+        }
+        if (noeud->generation == etat->generation) {
+            return true;
+        }
+    }
+    bool mene = false;
+    return verifie_chemin(noeud, attente, mene) && mene;
+}
+
 bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente,
                                     bool& mene) {
     mene = false;
     auto noms = std::make_shared<std::vector<std::string>>();
     std::string hote;
     std::shared_ptr<TDescripteur> fd;
+    const bool change = montages_changes(*etat);
+    std::uint64_t generation = 0;
     {
         std::lock_guard verrou(etat->m);
+        if (change) {
+            ++etat->generation;
+        }
+        generation = etat->generation;
         PNoeud n = noeud;
         while (n && !n->racine) {
             noms->push_back(n->nom_hote);
@@ -1395,7 +1449,10 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
             return true; // no path names it: nothing more of it is given
         }
         hote = etat->hote_depart;
-        if (!noeud->distant) {
+        // The kernel names a descriptor by the path it was opened by even
+        // when a volume mounted since covers it: after a change of the
+        // mount table, only a lookup tells.
+        if (!noeud->distant && noeud->generation == generation) {
             fd = noeud->fd;
         }
     }
@@ -1413,6 +1470,10 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
         },
         attente, true);
     mene = fait && resultat->load();
+    if (mene) {
+        std::lock_guard verrou(etat->m);
+        noeud->generation = generation;
+    }
     return fait;
 }
 

@@ -133,6 +133,15 @@ public:
     // does. False when `attente` gave up; `mene` is then false.
     bool verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente, bool& mene);
 
+    // Whether the read folder `noeud`, which the walk enters, is still the
+    // one its path leads to when a volume was mounted or unmounted since it
+    // was opened: a volume mounted over it, or over a folder above it,
+    // leaves its descriptor on the folder covered, whose entries no path
+    // reaches any more. The path is then looked up as verifie_chemin() does;
+    // otherwise nothing is asked. False when it no longer leads to it, or
+    // when `attente` gave up.
+    bool toujours_accessible(const PNoeud& noeud, const std::function<bool()>& attente);
+
     // Reads in flight and read ahead now, for tests.
     std::size_t en_vol() const;
 
