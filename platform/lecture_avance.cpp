@@ -659,6 +659,12 @@ std::size_t octets_nom(std::size_t nom) {
     return nom > 15 ? (nom + 1 + 15) / 16 * 16 : 0;
 }
 
+// The bytes a buffer of `capacite` bytes holds, `ecrits` of them written: a
+// large block's pages never written are no memory.
+std::size_t octets_tenus(std::size_t ecrits, std::size_t capacite) {
+    return std::min(capacite, ecrits + (std::size_t{64} << 10));
+}
+
 // The bytes a sub-folder's node takes, `nom` its name's length.
 std::size_t octets_enfant(std::size_t nom) {
     return sizeof(TNoeud) + 32 + sizeof(std::pair<std::uint32_t, PNoeud>) + octets_nom(nom);
@@ -932,11 +938,20 @@ void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>
 // Reads the names of the folder open at `fd` and examines its entries, in
 // parts, each spread over several readers when it has many.
 void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
-                 std::shared_ptr<TDescripteur> fd) {
+                 std::shared_ptr<TDescripteur> fd, std::uint64_t taille) {
     auto t = std::make_shared<TTravail>();
     t->etat = etat;
     t->noeud = noeud;
     t->lu = std::move(lu);
+    // A large folder's names would be copied at each doubling of their
+    // buffers, the old and the new held at once: room for as many as its
+    // size lets guess is set aside first. What is not written of it is
+    // only address space.
+    const auto entrees = static_cast<std::size_t>(taille / 20);
+    if (entrees > entrees_par_partie) {
+        t->noms.noms.reserve(entrees * 24);
+        t->noms.debuts.reserve(entrees);
+    }
     // Read from the descriptor in hand, which stays the node's: lit_noms
     // must not close it.
     t->lu.erreur_en_cours = lit_noms(t->noms, fd->fd);
@@ -958,7 +973,9 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
         // The names are known: the read is charged what it holds, its
         // names, and its first part when it begins.
         const std::size_t octets_noms =
-            t->noms.noms.capacity() + t->noms.debuts.capacity() * sizeof(std::size_t);
+            octets_tenus(t->noms.noms.size(), t->noms.noms.capacity()) +
+            octets_tenus(t->noms.debuts.size() * sizeof(std::size_t),
+                         t->noms.debuts.capacity() * sizeof(std::size_t));
         if (!garde_la_lecture(*etat, *noeud, octets_noms + t->estimations[0])) {
             return;
         }
@@ -1117,7 +1134,8 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         termine(etat, noeud, std::move(lu), std::move(descripteur));
         return;
     }
-    lit_entrees(etat, noeud, std::move(lu), std::move(descripteur));
+    lit_entrees(etat, noeud, std::move(lu), std::move(descripteur),
+                static_cast<std::uint64_t>(st.st_size));
 }
 
 // A read ends with no entries (not opened, or its names not asked for):

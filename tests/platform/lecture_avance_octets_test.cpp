@@ -143,7 +143,7 @@ TEST(LectureAvanceOctets, LaBorneTientPourToutesLesFormes) {
     const CasForme cas[] = {
         {"32 dossiers frères larges", freres, std::size_t{1} << 20, std::size_t{512} << 10,
          std::size_t{512} << 10, 32 + 32 * 1000},
-        {"un dossier très large", large, std::size_t{2} << 20, std::size_t{3} << 20,
+        {"un dossier très large", large, std::size_t{2} << 20, std::size_t{4} << 20,
          std::size_t{512} << 10, 60000 + 60 + 60},
         // Only the next level of a chain is known ahead of the walk.
         {"une chaîne profonde", chaine, std::size_t{1} << 20, std::size_t{3} << 20,
