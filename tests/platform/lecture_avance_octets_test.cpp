@@ -20,7 +20,12 @@
 #include <thread>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVEX_SANITISE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(KORVEX_SANITISE)
 // The sanitizer's count of the bytes the process holds allocated (its
 // header is not in every compiler's own files).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -162,7 +167,7 @@ TEST(LectureAvanceOctets, LaBorneTientPourToutesLesFormes) {
         ASSERT_TRUE(lecteurs_au_repos());
 
         std::atomic<std::size_t> pic{0};
-        std::atomic<std::size_t> pic_alloue{0};
+        [[maybe_unused]] std::atomic<std::size_t> pic_alloue{0};
 #ifdef KORVEX_OCTETS_ALLOUES
         const std::size_t avant = __sanitizer_get_current_allocated_bytes();
 #endif
