@@ -468,7 +468,9 @@ void oublie(TEtatL& e, const PNoeud& racine) {
         lache_parties(e, *noeud);
         noeud->fd.reset();
         for (auto& enfant : noeud->enfants) {
-            a_voir.push_back(std::move(enfant.second));
+            if (enfant.second) { // null once passed
+                a_voir.push_back(std::move(enfant.second));
+            }
         }
         noeud->enfants.clear();
         if (noeud->phase == TPhase::lu) {
@@ -1249,7 +1251,7 @@ TLectureAvance::PNoeud TLectureAvance::enfant(const PNoeud& parent, std::uint32_
     const auto trouve =
         std::lower_bound(enfants.begin(), enfants.end(), indice,
                          [](const auto& paire, std::uint32_t i) { return paire.first < i; });
-    if (trouve == enfants.end() || trouve->first != indice) {
+    if (trouve == enfants.end() || trouve->first != indice || !trouve->second) {
         return nullptr;
     }
     const PNoeud& enfant = trouve->second;
@@ -1407,7 +1409,10 @@ void TLectureAvance::passe(std::uint32_t indice) {
     }
     verrou.lock();
     while (position.curseur < enfants.size() && enfants[position.curseur].first < indice) {
-        oublie(*etat, enfants[position.curseur].second);
+        // Passed: nothing asks for it again, and a folder of many
+        // sub-folders would otherwise keep a node for each.
+        PNoeud passe = std::move(enfants[position.curseur].second);
+        oublie(*etat, passe);
         ++position.curseur;
     }
     planifie(etat);
