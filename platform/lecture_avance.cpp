@@ -653,7 +653,8 @@ struct TTravail {
 
 void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
              std::shared_ptr<TDescripteur> fd);
-void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>& t);
+void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>& t,
+            const std::shared_ptr<TPartie>& examinee);
 
 // The bytes a name of `nom` bytes takes besides its string: a name longer
 // than the string's own room takes a block of its own.
@@ -703,7 +704,7 @@ std::size_t octets_partie(const TEnumeration::TDonnees& noms, std::size_t debut,
 std::size_t octets_estimes(std::uint64_t taille) {
     const auto entrees = static_cast<std::size_t>(taille / 16);
     constexpr std::size_t nom = 16;
-    return octets_lecture_min + entrees * (nom + 2 + sizeof(std::size_t)) +
+    return entrees * (nom + 2 + sizeof(std::size_t)) +
            octets_partie(std::min(entrees, entrees_par_partie), nom);
 }
 
@@ -771,7 +772,8 @@ void examine_morceau(const std::shared_ptr<TTravail>& t, const std::shared_ptr<T
 // Under the lock: begins part `t->lancees`, charged what it will hold,
 // spread over several readers when it has many entries. `ici`: the caller
 // examines its first piece itself once the lock is let go (returned).
-std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici, bool marche) {
+std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici, bool marche,
+                                   bool sans_charge = false) {
     TEtatL& e = *t->etat;
     const std::size_t n = t->noms.debuts.size();
     auto p = std::make_shared<TPartie>();
@@ -780,7 +782,9 @@ std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici,
     ++t->lancees;
     const std::size_t taille = p->fin - p->debut;
     p->charge.marche = marche;
-    e.fixe(p->charge, t->estimations[t->lancees - 1]);
+    if (!sans_charge) {
+        e.fixe(p->charge, t->estimations[t->lancees - 1]);
+    }
     p->entrees.resize(taille);
     p->presentes.assign(taille, 0);
     t->en_cours.push_back(p);
@@ -851,19 +855,17 @@ void finit_partie(const std::shared_ptr<TTravail>& t, const std::shared_ptr<TPar
     p->presentes = {};
     p->octets =
         octets + sizeof(TDossierLu) + p->entrees.capacity() * (sizeof(TEntreeRepertoire) + 1);
-    {
-        std::lock_guard verrou(t->etat->m);
-        p->examinee = true;
-    }
-    publie(t->etat, t);
+    publie(t->etat, t, p);
 }
 
 // Gives the parts examined, in order: the first makes the node read, the
 // others wait for the walk in the node. The reader that gives the first
 // part examines the next ones' first pieces itself.
-void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>& t) {
+void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>& t,
+            const std::shared_ptr<TPartie>& examinee) {
     const PNoeud& noeud = t->noeud;
     std::unique_lock verrou(etat->m);
+    examinee->examinee = true;
     while (!t->en_cours.empty() && t->en_cours.front()->examinee) {
         const std::shared_ptr<TPartie> p = t->en_cours.front();
         t->en_cours.pop_front();
@@ -969,15 +971,20 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
         t->estimations[k] = octets_partie(t->noms, k * entrees_par_partie,
                                           std::min(n, (k + 1) * entrees_par_partie));
     }
+    const std::size_t octets_noms = octets_tenus(t->noms.noms.size(), t->noms.noms.capacity()) +
+                                    octets_tenus(t->noms.debuts.size() * sizeof(std::size_t),
+                                                 t->noms.debuts.capacity() * sizeof(std::size_t));
+    if (t->parties == 1 && octets_noms + t->estimations[0] <= octets_lecture_min) {
+        // Most folders: within what the read was charged before it started,
+        // which it keeps until it ends. Nobody else knows `t` yet.
+        lance_partie(t, true, false, true)();
+        return;
+    }
     std::function<void()> premier_morceau;
     {
         std::lock_guard verrou(etat->m);
         // The names are known: the read is charged what it holds, its
         // names, and its first part when it begins.
-        const std::size_t octets_noms =
-            octets_tenus(t->noms.noms.size(), t->noms.noms.capacity()) +
-            octets_tenus(t->noms.debuts.size() * sizeof(std::size_t),
-                         t->noms.debuts.capacity() * sizeof(std::size_t));
         if (!garde_la_lecture(*etat, *noeud, octets_noms + t->estimations[0])) {
             return;
         }
@@ -1103,13 +1110,13 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         termine(etat, noeud, std::move(lu), nullptr);
         return;
     }
-    if (noeud->avec_noms) {
-        // What its size lets guess: a read ahead that will not fit is given
-        // back before its names are read.
+    // What its size lets guess: a read ahead that will not fit is given
+    // back before its names are read. Most folders hold less than the
+    // least a read is charged, and cost no look.
+    if (const std::size_t estimes = octets_estimes(static_cast<std::uint64_t>(st.st_size));
+        noeud->avec_noms && estimes > octets_lecture_min) {
         std::lock_guard verrou(etat->m);
-        if (!garde_la_lecture(*etat, *noeud,
-                              std::max(octets_estimes(static_cast<std::uint64_t>(st.st_size)),
-                                       charge_initiale(*noeud)))) {
+        if (!garde_la_lecture(*etat, *noeud, std::max(estimes, charge_initiale(*noeud)))) {
             close(fd);
             return;
         }
