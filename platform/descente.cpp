@@ -3,6 +3,7 @@
 #include "platform/chemins.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 struct TDescente::TNiveau {
@@ -31,6 +32,7 @@ struct TDescente::TNiveau {
 TDescente::TDescente(const std::string& dossier, TCopieParcours* copie, TRappelsDescente rappels)
     : rappels(std::move(rappels)), lecture(this->rappels.lecture_avance), copie(copie),
       copie_garnie(copie != nullptr && copie->dossiers() > 0), texte(dossier) {
+    lecture.fixe_borne(this->rappels.octets_avance, this->rappels.suivi_octets);
     // The names of the starting folder are not read when the copy may hold
     // it; whether it does is known once its identity is (demarre).
     depart = lecture.depart(dossier, !copie_garnie);
@@ -120,10 +122,25 @@ bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& p
         donnee = true;
     } else {
         TDossierLu& lu = TLectureAvance::lu_modifiable(niveau.noeud);
-        if (niveau.suivant < lu.entrees.size()) {
+        if (niveau.suivant - lu.premier >= lu.entrees.size() && lu.suite) {
+            // A large folder comes in parts: the next one.
+            const bool deja_signale = lu.erreur_en_cours != 0 || lu.echec;
+            if (!lecture.attend_suite(niveau.noeud, rappels.attente)) {
+                // Given up: nothing more of it, and the copy does not keep
+                // a folder it has not seen whole.
+                lu.suite = false;
+                niveau.enregistrement.reset();
+            } else if (!deja_signale) {
+                signale(lu, texte);
+            }
+            if (lu.echec) {
+                niveau.enregistrement.reset(); // not seen whole
+            }
+        }
+        if (niveau.suivant - lu.premier < lu.entrees.size()) {
             const std::uint32_t indice = niveau.suivant++;
             // Each entry is handed out once: its name moves out.
-            entree = std::move(lu.entrees[indice]);
+            entree = std::move(lu.entrees[indice - lu.premier]);
             lecture.passe(indice);
             donnee = true;
         }
@@ -228,7 +245,11 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         }
         const TDossierLu& lu = TLectureAvance::lu(noeud);
         signale(lu, texte);
-        if (!dossier_attendu(entree, lu)) {
+        // Opened before a volume was mounted over it (or over a folder
+        // above it), it would give entries that its path no longer reaches.
+        if (!dossier_attendu(entree, lu) ||
+            (niveaux.size() < TLectureAvance::niveaux_verifies &&
+             !lecture.toujours_accessible(noeud, rappels.attente))) {
             texte.resize(longueur_texte);
             return false;
         }
@@ -266,8 +287,11 @@ void TDescente::remonte() {
     // under its new path. A folder given by the copy was checked when the
     // disk gave it.
     TNiveau& niveau = niveaux.back();
-    if (niveaux.size() > TLectureAvance::niveaux_verifies || niveau.lecture || !niveau.noeud ||
-        niveau.suivant >= TLectureAvance::lu(niveau.noeud).entrees.size()) {
+    if (niveaux.size() > TLectureAvance::niveaux_verifies || niveau.lecture || !niveau.noeud) {
+        return;
+    }
+    TDossierLu& dossier = TLectureAvance::lu_modifiable(niveau.noeud);
+    if (niveau.suivant - dossier.premier >= dossier.entrees.size() && !dossier.suite) {
         return;
     }
     bool mene = false;
@@ -278,12 +302,11 @@ void TDescente::remonte() {
         rappels.echec_volume(texte);
     }
     if (!mene) {
-        const auto fin =
-            static_cast<std::uint32_t>(TLectureAvance::lu(niveau.noeud).entrees.size());
-        niveau.suivant = fin;
+        niveau.suivant = static_cast<std::uint32_t>(dossier.premier + dossier.entrees.size());
+        dossier.suite = false;
         niveau.points_restants = 0;
         niveau.enregistrement.reset();
-        lecture.passe(fin);
+        lecture.passe(std::numeric_limits<std::uint32_t>::max());
     }
 }
 

@@ -39,6 +39,10 @@ struct TRappelsDescente {
     std::function<void(const std::string&)> echec_volume;
     // Folders read ahead at once; 0: each folder is read when entered.
     std::size_t lecture_avance = TLectureAvance::fenetre_par_defaut;
+    // The bytes the readers may hold ahead of the walk, and for tests, what
+    // is told the bytes counted against them (TLectureAvance::fixe_borne).
+    std::size_t octets_avance = TLectureAvance::octets_par_defaut;
+    std::function<void(std::size_t)> suivi_octets;
 };
 
 class TDescente {

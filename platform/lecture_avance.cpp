@@ -17,10 +17,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <mutex>
 #include <new>
+#include <poll.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,11 +39,23 @@ namespace {
 std::atomic<std::size_t> descripteurs_vivants{0};
 
 // What is read ahead and not yet reached by the walk: at most this many
-// folders and bytes. 256 folders are far more than a delayed link needs
-// in flight (the window, below), and let a walk busy with its handlers
-// find its next folders read; past the bound the readers wait for the walk.
+// folders. 256 folders are far more than a delayed link needs in flight
+// (the window, below), and let a walk busy with its handlers find its next
+// folders read; past the bound the readers wait for the walk. Their bytes
+// are bounded too (TLectureAvance::octets_par_defaut): a read is charged
+// before it starts, with what its folder's size lets guess (the least a
+// read holds when its folder tells nothing), and the charge follows what it
+// holds as its names and entries arrive; a read ahead that does not fit is
+// given back, to be read once there is room or when the walk reaches it.
 constexpr std::size_t dossiers_avance_max = 256;
-constexpr std::size_t octets_avance_max = std::size_t{32} << 20;
+constexpr std::size_t octets_lecture_min = std::size_t{16} << 10;
+
+// A folder is examined in parts of this many entries, the walk taking one
+// after the other: a folder of a million entries holds its names and a few
+// parts, not a million examined entries. At most this many parts of the
+// folder the walk is in are examined ahead of it.
+constexpr std::size_t entrees_par_partie = 4096;
+constexpr std::size_t parties_avance_max = 4;
 
 // Entries of one folder examined by one reader: a folder larger than this
 // is examined by several at once, since on FUSE (sshfs, ntfs-3g) each
@@ -259,6 +275,33 @@ bool echec_de_volume(int erreur) {
     }
 }
 
+namespace {
+
+// Bytes counted, under the lock of the walk's TEtat; each charge is let
+// go once (set to 0), whoever gets there first. Counted ahead of the walk
+// (against the bound), or, once the walk waits for what it holds (the
+// folder it asks for, the part of its folder it would wait for), as the
+// walk's own.
+struct TCharge {
+    std::size_t octets = 0;
+    bool marche = false;
+};
+
+struct TTravail;
+
+// A part of a folder examined, not yet given to the walk.
+struct TPartiePrete {
+    std::vector<TEntreeRepertoire> entrees;
+    // Its sub-folders, by their index in the part.
+    std::vector<std::pair<std::uint32_t, std::shared_ptr<TLectureAvance::TNoeud>>> enfants;
+    int erreur = 0;
+    // A reader failed on it: not all its entries were examined.
+    bool echec = false;
+    TCharge charge;
+};
+
+} // namespace
+
 struct TLectureAvance::TNoeud {
     // Everything above the lock line is fixed once the node is made.
     std::weak_ptr<TNoeud> parent;
@@ -279,11 +322,27 @@ struct TLectureAvance::TNoeud {
     std::atomic<bool> pret{false};
     // The walk no longer wants it: a reader that reads it lets go of it.
     bool abandonne = false;
+    // The walk asked for it: it is read whatever the bound in bytes.
+    bool voulu = false;
     // Counted in what is read ahead (read, not yet entered nor let go).
     bool compte = false;
-    std::size_t octets = 0;
+    // Bytes counted for it: its read in flight, then its first part and
+    // its sub-folders until the walk enters it.
+    TCharge charge;
+    // What its read was charged when it was given back for want of room:
+    // asked again once that fits.
+    std::size_t estimation = 0;
+    // Parts not yet given to the walk: those still examined, then those
+    // examined.
+    std::shared_ptr<TTravail> travail;
+    std::deque<TPartiePrete> pretes;
+    // A reader failed on a part after the first was given: no more come.
+    bool suite_en_echec = false;
     // Times it could not be read for want of descriptors.
     int manques = 0;
+    // The mount table's state (TEtat::generation) when it was opened, or
+    // when its path was last found to lead to it.
+    std::uint64_t generation = 0;
     // Its descriptor, kept while sub-folders may still be opened from it.
     std::shared_ptr<TDescripteur> fd;
     // Sub-folders not yet opened from it.
@@ -315,10 +374,29 @@ struct TLectureAvance::TEtat {
     std::size_t fenetre = 0;
     bool annule = false;
     std::atomic<bool> annule_vu{false}; // read by readers between entries
-    // Reads in flight, read ahead (counted nodes), their bytes.
+    // Reads in flight, read ahead (counted nodes), the bytes of both.
     std::size_t en_vol = 0;
     std::size_t dossiers_avance = 0;
     std::size_t octets_avance = 0;
+    std::size_t borne_octets = TLectureAvance::octets_par_defaut;
+    std::size_t octets_marche = 0;
+    std::function<void(std::size_t)> suivi_octets;
+    void fixe(TCharge& charge, std::size_t octets) {
+        std::size_t& total = charge.marche ? octets_marche : octets_avance;
+        total = total - charge.octets + octets;
+        charge.octets = octets;
+        if (suivi_octets && !charge.marche) {
+            suivi_octets(octets_avance);
+        }
+    }
+    void a_la_marche(TCharge& charge) {
+        if (!charge.marche) {
+            const std::size_t octets = charge.octets;
+            fixe(charge, 0);
+            charge.marche = true;
+            fixe(charge, octets);
+        }
+    }
     // Descriptors the read-ahead may hold, walks together: half the
     // process's limit, the other half left to the rest of the program and
     // to the folders the walk asks for itself.
@@ -337,6 +415,15 @@ struct TLectureAvance::TEtat {
     std::string hote_depart;
     // The folder the walk waits for, if it waits: only its read wakes it.
     const TNoeud* attendu = nullptr;
+    // The mount table, which the kernel marks (POLLPRI) when a volume is
+    // mounted or unmounted; how many changes the walk has seen in it.
+    int montages = -1;
+    std::uint64_t generation = 0;
+    ~TEtat() {
+        if (montages >= 0) {
+            close(montages);
+        }
+    }
     void reveille(const TNoeud* noeud) {
         if (noeud == attendu) {
             cv.notify_all();
@@ -354,11 +441,21 @@ using TPhase = TNoeud::TPhase;
 void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud);
 void lance_en_avance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud);
 
-bool a_de_la_place(const TEtatL& e) {
+// The charge of a read before it starts: what it was charged when it was
+// given back, else the least a read holds.
+std::size_t charge_initiale(const TNoeud& noeud) {
+    return std::max(noeud.estimation, octets_lecture_min);
+}
+
+// Room for a read ahead of `octets` more bytes.
+bool a_de_la_place(const TEtatL& e, std::size_t octets = octets_lecture_min) {
     return e.en_vol < e.fenetre && e.dossiers_avance < dossiers_avance_max &&
-           e.octets_avance < octets_avance_max &&
+           e.octets_avance + octets <= e.borne_octets &&
            TDescripteur::vivants() + 2 * (e.en_vol + 1) <= e.budget_descripteurs;
 }
+
+void lance_parties(const std::shared_ptr<TEtatL>& etat, TNoeud& noeud);
+void lache_parties(TEtatL& e, TNoeud& noeud);
 
 // Asks, in the walk's order (depth first, nearest first), for the folders
 // below `noeud`'s sub-folders from `debut` on; false once there is no room.
@@ -373,7 +470,7 @@ bool visite(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, std::size_
         }
         switch (enfant->phase) {
         case TPhase::non_demande:
-            if (!a_de_la_place(*etat)) {
+            if (!a_de_la_place(*etat, charge_initiale(*enfant))) {
                 return false;
             }
             lance_en_avance(etat, enfant);
@@ -397,9 +494,14 @@ bool visite(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, std::size_
 // folders, not once a folder.
 void planifie(const std::shared_ptr<TEtatL>& etat) {
     TEtatL& e = *etat;
-    if (e.annule || e.fenetre == 0 || e.chemin.empty() || e.en_vol > e.fenetre / 2 ||
-        e.dossiers_avance > dossiers_avance_max / 2 || e.octets_avance > octets_avance_max / 2 ||
-        !a_de_la_place(e)) {
+    if (e.annule || e.chemin.empty()) {
+        return;
+    }
+    // The next parts of the folder the walk is in come before anything
+    // below it.
+    lance_parties(etat, *e.chemin.back().noeud);
+    if (e.fenetre == 0 || e.en_vol > e.fenetre / 2 || e.dossiers_avance > dossiers_avance_max / 2 ||
+        e.octets_avance > e.borne_octets / 2 || !a_de_la_place(e)) {
         return;
     }
     const TPosition& fond = e.chemin.back();
@@ -425,11 +527,14 @@ void oublie(TEtatL& e, const PNoeud& racine) {
         if (noeud->compte) {
             noeud->compte = false;
             --e.dossiers_avance;
-            e.octets_avance -= noeud->octets;
         }
+        e.fixe(noeud->charge, 0);
+        lache_parties(e, *noeud);
         noeud->fd.reset();
         for (auto& enfant : noeud->enfants) {
-            a_voir.push_back(std::move(enfant.second));
+            if (enfant.second) { // null once passed
+                a_voir.push_back(std::move(enfant.second));
+            }
         }
         noeud->enfants.clear();
         if (noeud->phase == TPhase::lu) {
@@ -569,85 +674,210 @@ int ouvre_parent(const std::shared_ptr<TEtatL>& etat, const TAcces& acces, TDesc
     return fd;
 }
 
+// One part of a folder being examined.
+struct TPartie {
+    std::size_t debut = 0; // its names: [debut, fin)
+    std::size_t fin = 0;
+    std::vector<TEntreeRepertoire> entrees;
+    std::vector<char> presentes;
+    std::atomic<std::size_t> restants{0}; // pieces not yet examined
+    // Under the lock.
+    bool examinee = false;
+    TCharge charge;
+    // Made by the reader that ends it, outside the lock.
+    std::vector<std::pair<std::uint32_t, PNoeud>> enfants;
+    std::size_t octets = 0;
+};
+
 // One folder being read: its names, and its entries as the readers
-// examine them.
+// examine them, part after part.
 struct TTravail {
     std::shared_ptr<TEtatL> etat;
     PNoeud noeud;
     std::shared_ptr<TDescripteur> fd;
     TEnumeration::TDonnees noms;
-    TDossierLu lu;
-    std::vector<char> presentes;
-    std::atomic<std::size_t> restants{0};
+    TDossierLu lu; // until the first part is given
     std::atomic<int> erreur_examen{0};
     // A part of it failed on its reader: its entries were not all examined.
     std::atomic<bool> echec{false};
+    std::size_t parties = 1;
+    // What each part will hold (octets_partie), reckoned once the names
+    // are read.
+    std::vector<std::size_t> estimations;
+    // Under the lock: parts begun, parts given (to the node), those begun
+    // and not given yet (the first one is part `donnees`); the charge of the
+    // names, held until the last part is given.
+    std::size_t lancees = 0;
+    std::size_t donnees = 0;
+    std::deque<std::shared_ptr<TPartie>> en_cours;
+    TCharge charge_noms;
+    bool lache = false; // nobody wants the rest
+    // The volume its parts' readers wait on (pool_lecture.h).
+    std::uint64_t volume = 0;
 };
 
 void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
              std::shared_ptr<TDescripteur> fd);
+void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>& t,
+            const std::shared_ptr<TPartie>& examinee);
 
-// A read whose reader failed (out of memory, say) still ends: its node is
-// read, as a folder that could not be read, so that the walk waiting for it
-// goes on and says so. Nothing when the read ended already. Allocates
-// nothing.
-void termine_en_echec(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud,
-                      int erreur) noexcept {
-    std::lock_guard verrou(etat->m);
+// The bytes a name of `nom` bytes takes besides its string: a name longer
+// than the string's own room takes a block of its own.
+std::size_t octets_nom(std::size_t nom) {
+    return nom > 15 ? (nom + 1 + 15) / 16 * 16 : 0;
+}
+
+// The bytes a buffer of `capacite` bytes holds, `ecrits` of them written: a
+// large block's pages never written are no memory.
+std::size_t octets_tenus(std::size_t ecrits, std::size_t capacite) {
+    return std::min(capacite, ecrits + (std::size_t{64} << 10));
+}
+
+// The bytes a sub-folder's node takes, `nom` its name's length.
+std::size_t octets_enfant(std::size_t nom) {
+    return sizeof(TNoeud) + 32 + sizeof(std::pair<std::uint32_t, PNoeud>) + octets_nom(nom);
+}
+
+// The bytes a part of `n` entries will hold, names of `nom` bytes on
+// average, sub-folders not counted.
+std::size_t octets_partie(std::size_t n, std::size_t nom) {
+    return n * (sizeof(TEntreeRepertoire) + 1 + octets_nom(nom)) + sizeof(TPartie) +
+           sizeof(TDossierLu);
+}
+
+// The same for the part of names [debut, fin) of `noms`, whose types say
+// which may be folders.
+std::size_t octets_partie(const TEnumeration::TDonnees& noms, std::size_t debut, std::size_t fin) {
+    std::size_t octets = octets_partie(0, 0);
+    for (std::size_t i = debut; i < fin; ++i) {
+        const char* nom = noms.noms.data() + noms.debuts[i];
+        const std::size_t longueur = std::strlen(nom);
+        octets += sizeof(TEntreeRepertoire) + 1 + octets_nom(longueur);
+        const auto type = static_cast<unsigned char>(nom[-1]);
+        if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
+            octets += octets_enfant(longueur);
+        }
+    }
+    return octets;
+}
+
+// What reading a folder of `taille` bytes (st_size) will hold: its names
+// and its first part. A file system gives at least about 16 bytes of
+// size per entry (tmpfs 20, ext4 12 and the name), or nothing useful
+// (FUSE, some shares): then the charge is corrected once the names are
+// read.
+std::size_t octets_estimes(std::uint64_t taille) {
+    const auto entrees = static_cast<std::size_t>(taille / 16);
+    constexpr std::size_t nom = 16;
+    return entrees * (nom + 2 + sizeof(std::size_t)) +
+           octets_partie(std::min(entrees, entrees_par_partie), nom);
+}
+
+// Under the lock: the read of `noeud` holds `octets` now. A read ahead
+// that no longer fits is given back (false): the node is asked again once
+// its charge fits, or when the walk reaches it. The walk's own reads go on
+// whatever they hold.
+bool garde_la_lecture(TEtatL& e, TNoeud& noeud, std::size_t octets) {
+    if (e.annule || noeud.abandonne) {
+        e.fixe(noeud.charge, 0);
+        return true; // let go when it ends
+    }
+    if (noeud.voulu || noeud.charge.marche ||
+        e.octets_avance - noeud.charge.octets + octets <= e.borne_octets) {
+        e.fixe(noeud.charge, octets);
+        return true;
+    }
+    e.fixe(noeud.charge, 0);
+    noeud.estimation = octets;
+    noeud.phase = TPhase::non_demande;
+    --e.en_vol;
+    e.reveille(&noeud);
+    return false;
+}
+
+// Under the lock: nothing more of the parts of `noeud` is wanted.
+void lache_parties(TEtatL& e, TNoeud& noeud) {
+    if (noeud.travail) {
+        TTravail& t = *noeud.travail;
+        t.lache = true;
+        e.fixe(t.charge_noms, 0);
+        for (const auto& partie : t.en_cours) {
+            e.fixe(partie->charge, 0);
+        }
+        noeud.travail.reset();
+    }
+    for (TPartiePrete& prete : noeud.pretes) {
+        e.fixe(prete.charge, 0);
+    }
+    noeud.pretes.clear();
+}
+
+void finit_partie(const std::shared_ptr<TTravail>& t, const std::shared_ptr<TPartie>& p);
+
+// A reader failed on a folder's read (out of memory, say): the read still
+// ends, so that the walk waiting for it goes on and says so. Before its
+// first part is given, the folder is read as one that could not be read;
+// after, its further parts will not come and the walk ends it with what it
+// was given. Under the lock; allocates nothing.
+void echoue_sous_verrou(TEtatL& e, const PNoeud& noeud, TTravail* t, int erreur) noexcept {
+    if (t != nullptr) {
+        t->lache = true;
+        e.fixe(t->charge_noms, 0);
+        for (const auto& partie : t->en_cours) {
+            e.fixe(partie->charge, 0);
+        }
+        if (noeud->travail.get() == t) {
+            noeud->travail.reset();
+        }
+    }
     if (noeud->phase != TPhase::demande) {
+        if (t != nullptr) {
+            noeud->suite_en_echec = true;
+            e.reveille(noeud.get());
+        }
         return;
     }
-    --etat->en_vol;
-    if (!etat->annule && !noeud->abandonne) {
+    if (t == nullptr || t->donnees == 0) {
+        --e.en_vol;
+    }
+    e.fixe(noeud->charge, 0);
+    if (!e.annule && !noeud->abandonne) {
         noeud->lu = TDossierLu{};
         noeud->lu.erreur = erreur;
         noeud->lu.echec = true;
     }
     noeud->phase = TPhase::lu;
     noeud->pret.store(true, std::memory_order_release);
-    etat->reveille(noeud.get());
+    e.reveille(noeud.get());
 }
 
-void finit_travail_sans_garde(const std::shared_ptr<TTravail>& t) {
-    TDossierLu lu = std::move(t->lu);
-    if (!t->presentes.empty()) {
-        std::size_t garde = 0;
-        for (std::size_t i = 0; i < lu.entrees.size(); ++i) {
-            if (t->presentes[i] != 0) {
-                if (garde != i) {
-                    lu.entrees[garde] = std::move(lu.entrees[i]);
-                }
-                ++garde;
-            }
-        }
-        lu.entrees.resize(garde);
-    }
-    if (lu.erreur_en_cours == 0) {
-        lu.erreur_en_cours = t->erreur_examen.load();
-    }
-    lu.echec = lu.echec || t->echec.load();
-    termine(t->etat, t->noeud, std::move(lu), std::move(t->fd));
+void termine_en_echec(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud,
+                      int erreur) noexcept {
+    std::lock_guard verrou(etat->m);
+    echoue_sous_verrou(*etat, noeud, nullptr, erreur);
 }
 
-void finit_travail(const std::shared_ptr<TTravail>& t) noexcept {
+void echoue_travail(const std::shared_ptr<TTravail>& t, int erreur) noexcept {
+    std::lock_guard verrou(t->etat->m);
+    echoue_sous_verrou(*t->etat, t->noeud, t.get(), erreur);
+}
+
+// The last piece of a part examined: the part is given. A failure there
+// ends the folder's read as failed.
+void finit_partie_gardee(const std::shared_ptr<TTravail>& t,
+                         const std::shared_ptr<TPartie>& p) noexcept {
     try {
-        finit_travail_sans_garde(t);
+        finit_partie(t, p);
     } catch (...) {
-        termine_en_echec(t->etat, t->noeud, erreur_de(std::current_exception()));
+        echoue_travail(t, erreur_de(std::current_exception()));
     }
 }
 
-// `parts` of the folder's parts are done; the last one done finishes it.
-void fin_de_parts(const std::shared_ptr<TTravail>& t, std::size_t parts) noexcept {
-    if (t->restants.fetch_sub(parts) == parts) {
-        finit_travail(t);
-    }
-}
-
-// Examines entries `debut` to `fin`. A failure on the way leaves the rest
-// of them out and the folder marked as not read whole; the part still ends.
-void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut,
-                     std::size_t fin) noexcept {
+// Examines entries `debut` to `fin` of part `p`. A failure on the way
+// leaves the rest of them out and the folder marked as not read whole; the
+// piece still ends.
+void examine_morceau(const std::shared_ptr<TTravail>& t, const std::shared_ptr<TPartie>& p,
+                     std::size_t debut, std::size_t fin) noexcept {
     try {
         const int fd = t->fd->fd;
         const TPanneLecteur panne = panne_lecteur_essai.load(std::memory_order_relaxed);
@@ -655,12 +885,12 @@ void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut,
             if (t->etat->annule_vu.load(std::memory_order_relaxed)) {
                 return; // cancelled: nobody finishes this folder
             }
-            const char* nom = t->noms.noms.data() + t->noms.debuts[i];
+            const char* nom = t->noms.noms.data() + t->noms.debuts[p->debut + i];
             if (panne != nullptr) {
                 panne(TEtapeLecteur::examen, nom);
             }
             int erreur = 0;
-            t->presentes[i] = static_cast<char>(examine_entree_lue(fd, nom, t->lu.entrees[i], erreur));
+            p->presentes[i] = static_cast<char>(examine_entree_lue(fd, nom, p->entrees[i], erreur));
             if (erreur != 0 && echec_de_volume(erreur)) {
                 int attendu = 0;
                 t->erreur_examen.compare_exchange_strong(attendu, erreur);
@@ -669,17 +899,213 @@ void examine_morceau(const std::shared_ptr<TTravail>& t, std::size_t debut,
     } catch (...) {
         t->echec.store(true);
     }
-    fin_de_parts(t, 1);
+    if (p->restants.fetch_sub(1) == 1) {
+        finit_partie_gardee(t, p);
+    }
 }
 
-// Reads the names of the folder open at `fd` and examines its entries,
-// spread over several readers when there are many.
+// Under the lock: begins part `t->lancees`, charged what it will hold,
+// spread over several readers when it has many entries. `ici`: the caller
+// examines its first piece itself once the lock is let go (returned).
+std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici, bool marche,
+                                   bool sans_charge = false) {
+    TEtatL& e = *t->etat;
+    const std::size_t n = t->noms.debuts.size();
+    auto p = std::make_shared<TPartie>();
+    p->debut = t->lancees * entrees_par_partie;
+    p->fin = std::min(n, p->debut + entrees_par_partie);
+    ++t->lancees;
+    const std::size_t taille = p->fin - p->debut;
+    p->charge.marche = marche;
+    if (!sans_charge) {
+        e.fixe(p->charge, t->estimations[t->lancees - 1]);
+    }
+    p->entrees.resize(taille);
+    p->presentes.assign(taille, 0);
+    t->en_cours.push_back(p);
+    const std::size_t morceaux =
+        taille == 0 ? 1 : (taille + entrees_par_morceau - 1) / entrees_par_morceau;
+    p->restants = morceaux;
+    TPoolLecture& pool = TPoolLecture::commun();
+    std::size_t m = ici ? 1 : 0;
+    try {
+        for (; m < morceaux; ++m) {
+            const std::size_t debut = m * entrees_par_morceau;
+            const std::size_t fin = std::min(taille, debut + entrees_par_morceau);
+            pool.soumet(
+                t->etat.get(), [t, p, debut, fin] { examine_morceau(t, p, debut, fin); }, false,
+                t->volume);
+        }
+    } catch (...) {
+        // The pieces no reader was given are not examined. With none left
+        // to end it, the part never would: the folder's read ends here.
+        t->echec.store(true);
+        if (p->restants.fetch_sub(morceaux - m) == morceaux - m) {
+            echoue_sous_verrou(e, t->noeud, t.get(), ENOMEM);
+        }
+    }
+    if (!ici) {
+        return {};
+    }
+    return [t, p, fin = std::min(taille, entrees_par_morceau)] { examine_morceau(t, p, 0, fin); };
+}
+
+// Under the lock: begins the next parts of the folder the walk is in, as
+// many as fit in the bound and at most parties_avance_max ahead; at least
+// one when the walk has none ahead, or it would wait for ever.
+void lance_parties(const std::shared_ptr<TEtatL>& etat, TNoeud& noeud) {
+    if (!noeud.travail || etat->annule) {
+        return;
+    }
+    const std::shared_ptr<TTravail> t = noeud.travail;
+    while (t->lancees < t->parties && !t->lache) {
+        const std::size_t avance = t->en_cours.size() + noeud.pretes.size();
+        if (avance >= parties_avance_max) {
+            return;
+        }
+        const bool place = etat->octets_avance + t->estimations[t->lancees] <= etat->borne_octets;
+        if (avance > 0 && !place) {
+            return;
+        }
+        // None ahead and no room: the walk would wait for it, it is its own.
+        lance_partie(t, false, !place);
+    }
+}
+
+// The entries of a part examined: the gone ones left out, its sub-folders
+// made; then it is given, in order, once the parts before it are.
+void finit_partie(const std::shared_ptr<TTravail>& t, const std::shared_ptr<TPartie>& p) {
+    std::size_t garde = 0;
+    std::size_t octets = sizeof(TPartie);
+    for (std::size_t i = 0; i < p->entrees.size(); ++i) {
+        if (p->presentes[i] == 0) {
+            continue;
+        }
+        if (garde != i) {
+            p->entrees[garde] = std::move(p->entrees[i]);
+        }
+        const TEntreeRepertoire& entree = p->entrees[garde];
+        octets += octets_nom(entree.nom.capacity());
+        if ((entree.attributs & attr_repertoire) != 0) {
+            auto enfant = std::make_shared<TNoeud>();
+            enfant->parent = t->noeud;
+            enfant->profondeur = t->noeud->profondeur + 1;
+            enfant->nom_hote = nom_vers_hote(entree.nom);
+            enfant->examinee = entree.identite;
+            enfant->lien = entree.lien;
+            octets += octets_enfant(enfant->nom_hote.capacity());
+            p->enfants.emplace_back(static_cast<std::uint32_t>(garde), std::move(enfant));
+        }
+        ++garde;
+    }
+    p->entrees.resize(garde);
+    p->presentes = {};
+    p->octets =
+        octets + sizeof(TDossierLu) + p->entrees.capacity() * (sizeof(TEntreeRepertoire) + 1);
+    publie(t->etat, t, p);
+}
+
+// Gives the parts examined, in order: the first makes the node read, the
+// others wait for the walk in the node. The reader that gives the first
+// part examines the next ones' first pieces itself.
+void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>& t,
+            const std::shared_ptr<TPartie>& examinee) {
+    const PNoeud& noeud = t->noeud;
+    std::unique_lock verrou(etat->m);
+    examinee->examinee = true;
+    while (!t->en_cours.empty() && t->en_cours.front()->examinee) {
+        const std::shared_ptr<TPartie> p = t->en_cours.front();
+        t->en_cours.pop_front();
+        const bool premiere = t->donnees++ == 0;
+        if (premiere) {
+            --etat->en_vol;
+        }
+        const bool derniere = t->donnees == t->parties;
+        if (etat->annule || noeud->abandonne || t->lache) {
+            etat->fixe(p->charge, 0);
+            etat->fixe(t->charge_noms, 0);
+            if (premiere) {
+                etat->fixe(noeud->charge, 0);
+                noeud->phase = TPhase::lu;
+                noeud->pret.store(true, std::memory_order_release);
+                etat->reveille(noeud.get());
+            }
+            continue;
+        }
+        const int erreur = t->erreur_examen.load();
+        if (premiere) {
+            TDossierLu& lu = noeud->lu;
+            lu = std::move(t->lu);
+            if (lu.erreur_en_cours == 0) {
+                lu.erreur_en_cours = erreur;
+            }
+            lu.echec = lu.echec || t->echec.exchange(false);
+            lu.entrees = std::move(p->entrees);
+            lu.premier = 0;
+            lu.suite = !derniere;
+            noeud->enfants = std::move(p->enfants);
+            noeud->a_ouvrir = noeud->enfants.size();
+            if (noeud->racine || noeud->a_ouvrir > 0 || !derniere) {
+                noeud->fd = t->fd;
+                etat->avec_descripteur.push_back(noeud);
+            }
+            if (!derniere) {
+                noeud->travail = t;
+            }
+            if (noeud->voulu) {
+                etat->a_la_marche(t->charge_noms);
+            }
+            etat->fixe(p->charge, 0);
+            etat->fixe(noeud->charge, p->octets);
+            noeud->compte = true;
+            ++etat->dossiers_avance;
+            noeud->phase = TPhase::lu;
+            noeud->pret.store(true, std::memory_order_release);
+        } else {
+            TPartiePrete prete;
+            prete.entrees = std::move(p->entrees);
+            prete.enfants = std::move(p->enfants);
+            prete.erreur = erreur;
+            prete.echec = t->echec.exchange(false);
+            prete.charge.marche = p->charge.marche;
+            etat->fixe(p->charge, 0);
+            etat->fixe(prete.charge, p->octets);
+            noeud->pretes.push_back(std::move(prete));
+        }
+        if (derniere) {
+            etat->fixe(t->charge_noms, 0);
+            if (noeud->travail == t) {
+                noeud->travail.reset();
+            }
+        }
+        if (!etat->chemin.empty() && etat->chemin.back().noeud == noeud) {
+            lance_parties(etat, *noeud);
+        }
+        if (premiere) {
+            planifie(etat);
+        }
+        etat->reveille(noeud.get());
+    }
+}
+
+// Reads the names of the folder open at `fd` and examines its entries, in
+// parts, each spread over several readers when it has many.
 void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
-                 std::shared_ptr<TDescripteur> fd) {
+                 std::shared_ptr<TDescripteur> fd, std::uint64_t taille) {
     auto t = std::make_shared<TTravail>();
     t->etat = etat;
     t->noeud = noeud;
     t->lu = std::move(lu);
+    t->volume = t->lu.identite.peripherique;
+    // A large folder's names would be copied at each doubling of their
+    // buffers, the old and the new held at once: room for as many as its
+    // size lets guess is set aside first. What is not written of it is
+    // only address space.
+    const auto entrees = static_cast<std::size_t>(taille / 20);
+    if (entrees > entrees_par_partie) {
+        t->noms.noms.reserve(entrees * 24);
+        t->noms.debuts.reserve(entrees);
+    }
     // Read from the descriptor in hand, which stays the node's alone:
     // `t->noms` never holds it, so nothing closes it twice. A GVFS share's
     // folder lists quicker through GIO (enumeration_gio.h).
@@ -690,28 +1116,38 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     }
     t->fd = std::move(fd);
     const std::size_t n = t->noms.debuts.size();
-    t->lu.entrees.resize(n);
-    t->presentes.assign(n, 0);
-    const std::size_t morceaux = n == 0 ? 1 : (n + entrees_par_morceau - 1) / entrees_par_morceau;
-    t->restants = morceaux;
-    // From here on the parts own the read: each ends, failed or not, and
-    // the last to end finishes the folder.
-    TPoolLecture& pool = TPoolLecture::commun();
-    std::size_t m = 1;
-    try {
-        for (; m < morceaux; ++m) {
-            const std::size_t debut = m * entrees_par_morceau;
-            const std::size_t fin = std::min(n, debut + entrees_par_morceau);
-            pool.soumet(
-                etat.get(), [t, debut, fin] { examine_morceau(t, debut, fin); }, false,
-                t->lu.identite.peripherique);
-        }
-    } catch (...) {
-        // The parts no reader was given are not examined.
-        t->echec.store(true);
-        fin_de_parts(t, morceaux - m);
+    t->parties = n == 0 ? 1 : (n + entrees_par_partie - 1) / entrees_par_partie;
+    t->estimations.resize(t->parties);
+    for (std::size_t k = 0; k < t->parties; ++k) {
+        t->estimations[k] = octets_partie(t->noms, k * entrees_par_partie,
+                                          std::min(n, (k + 1) * entrees_par_partie));
     }
-    examine_morceau(t, 0, std::min(n, entrees_par_morceau));
+    const std::size_t octets_noms = octets_tenus(t->noms.noms.size(), t->noms.noms.capacity()) +
+                                    octets_tenus(t->noms.debuts.size() * sizeof(std::size_t),
+                                                 t->noms.debuts.capacity() * sizeof(std::size_t));
+    if (t->parties == 1 && octets_noms + t->estimations[0] <= octets_lecture_min) {
+        // Most folders: within what the read was charged before it started,
+        // which it keeps until it ends. Nobody else knows `t` yet.
+        lance_partie(t, true, false, true)();
+        return;
+    }
+    std::function<void()> premier_morceau;
+    {
+        std::lock_guard verrou(etat->m);
+        // The names are known: the read is charged what it holds, its
+        // names, and its first part when it begins.
+        if (!garde_la_lecture(*etat, *noeud, octets_noms + t->estimations[0])) {
+            return;
+        }
+        const bool marche = noeud->charge.marche;
+        etat->fixe(noeud->charge, 0);
+        if (!etat->annule && !noeud->abandonne) {
+            t->charge_noms.marche = marche;
+            etat->fixe(t->charge_noms, octets_noms);
+        }
+        premier_morceau = lance_partie(t, true, marche);
+    }
+    premier_morceau();
 }
 
 // Whether the kernel names the folder open at `fd` by the path `depart`
@@ -745,6 +1181,7 @@ void lit_dossier(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     {
         std::lock_guard verrou(etat->m);
         if (etat->annule || noeud->abandonne) {
+            etat->fixe(noeud->charge, 0);
             noeud->phase = TPhase::non_demande;
             --etat->en_vol;
             etat->reveille(noeud.get());
@@ -753,6 +1190,7 @@ void lit_dossier(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         if (!noeud->racine) {
             acces = acces_du_parent(*etat, *noeud);
         }
+        noeud->generation = etat->generation;
     }
     if (const TPanneLecteur panne = panne_lecteur_essai.load(std::memory_order_relaxed)) {
         panne(TEtapeLecteur::ouverture, noeud->nom_hote.c_str());
@@ -811,6 +1249,7 @@ void lit_dossier(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     if (fd.get() < 0 && manque_de_descripteurs(lu.erreur)) {
         // Not lost: asked again when the walk reaches it.
         std::lock_guard verrou(etat->m);
+        etat->fixe(noeud->charge, 0);
         noeud->phase = TPhase::non_demande;
         ++noeud->manques;
         --etat->en_vol;
@@ -825,6 +1264,17 @@ void lit_dossier(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     if (fd.get() < 0) {
         termine(etat, noeud, std::move(lu), nullptr);
         return;
+    }
+    // What its size lets guess: a read ahead that will not fit is given
+    // back before its names are read. Most folders hold less than the
+    // least a read is charged, and cost no look.
+    if (const std::size_t estimes = octets_estimes(static_cast<std::uint64_t>(st.st_size));
+        noeud->avec_noms && estimes > octets_lecture_min) {
+        std::lock_guard verrou(etat->m);
+        if (!garde_la_lecture(*etat, *noeud, std::max(estimes, charge_initiale(*noeud)))) {
+            fd.reset();
+            return;
+        }
     }
     lu.identite = identite_de(st);
     // The folder opened must be the one examined under that name; an
@@ -856,7 +1306,8 @@ void lit_dossier(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         termine(etat, noeud, std::move(lu), std::move(descripteur));
         return;
     }
-    lit_entrees(etat, noeud, std::move(lu), std::move(descripteur));
+    lit_entrees(etat, noeud, std::move(lu), std::move(descripteur),
+                static_cast<std::uint64_t>(st.st_size));
 }
 
 // A reader's failure never leaves the read pending: the walk would wait
@@ -869,48 +1320,27 @@ void lit(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) noexcept {
     }
 }
 
-// A read ends: the node is read, its sub-folders known.
+// A read ends with no entries (not opened, or its names not asked for):
+// the node is read.
 void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierLu lu,
              std::shared_ptr<TDescripteur> fd) {
-    std::vector<std::pair<std::uint32_t, PNoeud>> enfants;
-    std::size_t octets = sizeof(TDossierLu);
-    for (std::size_t i = 0; i < lu.entrees.size(); ++i) {
-        const TEntreeRepertoire& entree = lu.entrees[i];
-        octets += sizeof(TEntreeRepertoire) + entree.nom.capacity();
-        if ((entree.attributs & attr_repertoire) != 0) {
-            auto enfant = std::make_shared<TNoeud>();
-            enfant->parent = noeud;
-            enfant->profondeur = noeud->profondeur + 1;
-            enfant->nom_hote = nom_vers_hote(entree.nom);
-            enfant->examinee = entree.identite;
-            enfant->lien = entree.lien;
-            enfants.emplace_back(static_cast<std::uint32_t>(i), std::move(enfant));
-            octets += sizeof(TNoeud) + 16;
-        }
-    }
     std::lock_guard verrou(etat->m);
     --etat->en_vol;
     if (etat->annule || noeud->abandonne) {
+        etat->fixe(noeud->charge, 0);
         noeud->phase = TPhase::lu;
         noeud->pret.store(true, std::memory_order_release);
         etat->reveille(noeud.get());
         return; // `lu` and `fd` are let go on return
     }
     noeud->lu = std::move(lu);
-    noeud->enfants = std::move(enfants);
-    noeud->a_ouvrir = noeud->enfants.size();
-    if (fd && (noeud->racine || noeud->a_ouvrir > 0)) {
-        try {
-            etat->avec_descripteur.push_back(noeud);
-            noeud->fd = std::move(fd);
-        } catch (const std::bad_alloc&) {
-            // Not kept: its sub-folders open by the names from above.
-        }
+    if (fd && noeud->racine) {
+        noeud->fd = std::move(fd);
+        etat->avec_descripteur.push_back(noeud);
     }
-    noeud->octets = octets;
+    etat->fixe(noeud->charge, sizeof(TDossierLu));
     noeud->compte = true;
     ++etat->dossiers_avance;
-    etat->octets_avance += octets;
     noeud->phase = TPhase::lu;
     noeud->pret.store(true, std::memory_order_release);
     etat->reveille(noeud.get());
@@ -932,10 +1362,15 @@ std::uint64_t volume_de(const TNoeud& noeud) {
 void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     noeud->phase = TPhase::demande;
     ++etat->en_vol;
+    if (noeud->voulu) {
+        etat->a_la_marche(noeud->charge);
+    }
+    etat->fixe(noeud->charge, charge_initiale(*noeud));
     try {
         TPoolLecture::commun().soumet(
             etat.get(), [etat, noeud] { lit(etat, noeud); }, false, volume_de(*noeud));
     } catch (...) {
+        etat->fixe(noeud->charge, 0);
         noeud->phase = TPhase::non_demande;
         --etat->en_vol;
         throw;
@@ -948,6 +1383,7 @@ void lance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
 void lance_en_avance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
     noeud->phase = TPhase::demande;
     ++etat->en_vol;
+    etat->fixe(noeud->charge, charge_initiale(*noeud));
     bool donne = false;
     try {
         donne = TPoolLecture::commun().soumet_en_avance(
@@ -956,8 +1392,19 @@ void lance_en_avance(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud) {
         donne = false;
     }
     if (!donne) {
+        etat->fixe(noeud->charge, 0);
         noeud->phase = TPhase::non_demande;
         --etat->en_vol;
+    }
+}
+
+// Under the lock: the walk asks for the node; what its read holds is the
+// walk's from now on.
+void prend(TEtatL& e, TNoeud& noeud) {
+    noeud.voulu = true;
+    e.a_la_marche(noeud.charge);
+    if (noeud.travail) {
+        e.a_la_marche(noeud.travail->charge_noms);
     }
 }
 
@@ -966,7 +1413,7 @@ void decompte(TEtatL& e, TNoeud& noeud) {
     if (noeud.compte) {
         noeud.compte = false;
         --e.dossiers_avance;
-        e.octets_avance -= noeud.octets;
+        e.fixe(noeud.charge, 0);
     }
 }
 
@@ -974,10 +1421,19 @@ void decompte(TEtatL& e, TNoeud& noeud) {
 
 TLectureAvance::TLectureAvance(std::size_t fenetre) : etat(std::make_shared<TEtat>()) {
     etat->fenetre = fenetre;
+    // Read by no one: only its mark of a change is looked at. /proc never
+    // waits on a volume.
+    etat->montages = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     rlimit limite{};
     getrlimit(RLIMIT_NOFILE, &limite);
     const rlim_t souple = limite.rlim_cur == RLIM_INFINITY ? 1 << 20 : limite.rlim_cur;
     etat->budget_descripteurs = static_cast<std::size_t>(souple / 2);
+}
+
+void TLectureAvance::fixe_borne(std::size_t octets, std::function<void(std::size_t)> suivi) {
+    std::lock_guard verrou(etat->m);
+    etat->borne_octets = octets;
+    etat->suivi_octets = std::move(suivi);
 }
 
 TLectureAvance::~TLectureAvance() {
@@ -999,6 +1455,7 @@ TLectureAvance::~TLectureAvance() {
 TLectureAvance::PNoeud TLectureAvance::depart(const std::string& dossier, bool avec_noms) {
     auto noeud = std::make_shared<TNoeud>();
     noeud->racine = true;
+    noeud->voulu = true;
     noeud->dossier_depart = dossier;
     noeud->avec_noms = avec_noms;
     std::lock_guard verrou(etat->m);
@@ -1008,16 +1465,22 @@ TLectureAvance::PNoeud TLectureAvance::depart(const std::string& dossier, bool a
 
 TLectureAvance::PNoeud TLectureAvance::enfant(const PNoeud& parent, std::uint32_t indice) {
     std::lock_guard verrou(etat->m);
-    for (auto& [i, enfant] : parent->enfants) {
-        if (i == indice) {
-            if (enfant->phase == TPhase::non_demande) {
-                enfant->abandonne = false;
-                lance(etat, enfant);
-            }
-            return enfant;
-        }
+    // The sub-folders are in entry order: found by halves, so that a folder
+    // of many sub-folders costs no scan from its first for each.
+    auto& enfants = parent->enfants;
+    const auto trouve =
+        std::lower_bound(enfants.begin(), enfants.end(), indice,
+                         [](const auto& paire, std::uint32_t i) { return paire.first < i; });
+    if (trouve == enfants.end() || trouve->first != indice || !trouve->second) {
+        return nullptr;
     }
-    return nullptr;
+    const PNoeud& enfant = trouve->second;
+    prend(*etat, *enfant);
+    if (enfant->phase == TPhase::non_demande) {
+        enfant->abandonne = false;
+        lance(etat, enfant);
+    }
+    return enfant;
 }
 
 TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::string& nom_hote,
@@ -1028,6 +1491,7 @@ TLectureAvance::PNoeud TLectureAvance::autre(const PNoeud& parent, const std::st
     noeud->nom_hote = nom_hote;
     noeud->examinee = identite;
     noeud->lien = lien;
+    noeud->voulu = true;
     std::lock_guard verrou(etat->m);
     if (lu) {
         noeud->lu.identite = identite;
@@ -1048,6 +1512,7 @@ bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& at
     attend_en_tournant(attente_avant_sommeil,
                        [&] { return noeud->pret.load(std::memory_order_acquire); });
     std::unique_lock verrou(etat->m);
+    prend(*etat, *noeud);
     const auto lu = [&] {
         if (noeud->phase == TPhase::non_demande) {
             // Not read for want of descriptors: asked again, once a pass
@@ -1062,6 +1527,50 @@ bool TLectureAvance::attend(const PNoeud& noeud, const std::function<bool()>& at
     const bool pret = attend_les_lecteurs(etat->cv, verrou, lu, attente);
     etat->attendu = nullptr;
     return pret;
+}
+
+bool TLectureAvance::attend_suite(const PNoeud& noeud, const std::function<bool()>& attente) {
+    std::unique_lock verrou(etat->m);
+    TDossierLu& lu = noeud->lu;
+    const auto prete = [&] {
+        if (!noeud->pretes.empty()) {
+            return true;
+        }
+        if (!noeud->travail) {
+            return true; // let go: nothing more comes
+        }
+        lance_parties(etat, *noeud);
+        return false;
+    };
+    etat->attendu = noeud.get();
+    const bool pret = attend_les_lecteurs(etat->cv, verrou, prete, attente);
+    etat->attendu = nullptr;
+    if (!pret) {
+        return false;
+    }
+    if (noeud->pretes.empty()) {
+        lu.suite = false;
+        lu.echec = lu.echec || noeud->suite_en_echec;
+        return true;
+    }
+    TPartiePrete partie = std::move(noeud->pretes.front());
+    noeud->pretes.pop_front();
+    // The walk takes the part as its own: it no longer counts as ahead.
+    etat->fixe(partie.charge, 0);
+    const auto premier = static_cast<std::uint32_t>(lu.premier + lu.entrees.size());
+    lu.premier = premier;
+    lu.entrees = std::move(partie.entrees);
+    if (lu.erreur_en_cours == 0) {
+        lu.erreur_en_cours = partie.erreur;
+    }
+    lu.echec = lu.echec || partie.echec;
+    for (auto& [indice, enfant] : partie.enfants) {
+        noeud->enfants.emplace_back(premier + indice, std::move(enfant));
+    }
+    noeud->a_ouvrir += partie.enfants.size();
+    lu.suite = !noeud->pretes.empty() || noeud->travail;
+    planifie(etat);
+    return true;
 }
 
 const TDossierLu& TLectureAvance::lu(const PNoeud& noeud) {
@@ -1120,10 +1629,45 @@ void TLectureAvance::passe(std::uint32_t indice) {
     }
     verrou.lock();
     while (position.curseur < enfants.size() && enfants[position.curseur].first < indice) {
-        oublie(*etat, enfants[position.curseur].second);
+        // Passed: nothing asks for it again, and a folder of many
+        // sub-folders would otherwise keep a node for each.
+        PNoeud passe = std::move(enfants[position.curseur].second);
+        oublie(*etat, passe);
         ++position.curseur;
     }
     planifie(etat);
+}
+
+namespace {
+
+// Whether a volume was mounted or unmounted since the last look: the
+// kernel marks the mount table once for each look after a change. Asked
+// without the lock: /proc answers at once.
+bool montages_changes(const TEtatL& e) {
+    if (e.montages < 0) {
+        return false;
+    }
+    pollfd p{e.montages, POLLPRI, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR)) != 0;
+}
+
+} // namespace
+
+bool TLectureAvance::toujours_accessible(const PNoeud& noeud,
+                                         const std::function<bool()>& attente) {
+    const bool change = montages_changes(*etat);
+    {
+        std::lock_guard verrou(etat->m);
+        if (change) {
+            ++etat->generation;
+        }
+        if (noeud->generation == etat->generation) {
+            return true;
+        }
+    }
+    bool mene = false;
+    bool parti = false;
+    return verifie_chemin(noeud, attente, mene, parti) && mene;
 }
 
 bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente,
@@ -1133,8 +1677,14 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
     auto noms = std::make_shared<std::vector<std::string>>();
     std::string hote;
     std::shared_ptr<TDescripteur> fd;
+    const bool change = montages_changes(*etat);
+    std::uint64_t generation = 0;
     {
         std::lock_guard verrou(etat->m);
+        if (change) {
+            ++etat->generation;
+        }
+        generation = etat->generation;
         PNoeud n = noeud;
         while (n && !n->racine) {
             noms->push_back(n->nom_hote);
@@ -1144,7 +1694,10 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
             return true; // no path names it: nothing more of it is given
         }
         hote = etat->hote_depart;
-        if (!noeud->distant) {
+        // The kernel names a descriptor by the path it was opened by even
+        // when a volume mounted since covers it: after a change of the
+        // mount table, only a lookup tells.
+        if (!noeud->distant && noeud->generation == generation) {
             fd = noeud->fd;
         }
     }
@@ -1174,6 +1727,10 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
         attente, true, identite.peripherique);
     mene = fait && resultat->load();
     parti = fait && !mene && volume_perdu->load();
+    if (mene) {
+        std::lock_guard verrou(etat->m);
+        noeud->generation = generation;
+    }
     return fait;
 }
 

@@ -46,8 +46,13 @@ struct TDossierLu {
     bool sans_fichiers = false;
     // Starting folder: the root of a drive (no "." and "..").
     bool racine_lecteur = false;
-    // Its entries in enumeration order, "." and ".." left out.
+    // Its entries in enumeration order, "." and ".." left out: all of them,
+    // or for a large folder, read in parts, those of the part the walk
+    // holds (attend_suite gives the next).
     std::vector<TEntreeRepertoire> entrees;
+    // Index in the folder of entrees[0]; more parts to come.
+    std::uint32_t premier = 0;
+    bool suite = false;
     // A sub-folder: the folder opened is the one its parent's entry
     // examined under that name, or the volume mounted on the automount
     // point examined (automontage.h). False: the name was replaced
@@ -83,6 +88,9 @@ public:
 
     // Folders in flight at once by default, see the .cpp.
     static constexpr std::size_t fenetre_par_defaut = 32;
+    // Bytes that what is read ahead and the reads in flight may hold by
+    // default, see the .cpp.
+    static constexpr std::size_t octets_par_defaut = std::size_t{32} << 20;
     // Levels below the starting folder (itself 0) whose path verifie_chemin
     // checks when the walk comes back to them: a deeper chain would pay for
     // a path of its whole depth at each return. They keep their descriptor
@@ -92,6 +100,10 @@ public:
     // `fenetre`: folders read ahead in flight at once; 0 reads each folder
     // only when the walk asks for it.
     explicit TLectureAvance(std::size_t fenetre);
+    // The bound in bytes of what the readers hold ahead of the walk (reads
+    // in flight included); `suivi`, for tests, is told the bytes counted
+    // against it each time they change, on whatever thread changes them.
+    void fixe_borne(std::size_t octets, std::function<void(std::size_t)> suivi = {});
     // Cancels what is pending; never waits for a reader.
     ~TLectureAvance();
     TLectureAvance(const TLectureAvance&) = delete;
@@ -113,6 +125,10 @@ public:
     // Waits until `noeud` is read, running `attente` about every 10 ms in
     // between; false when `attente` gave up (the folder counts as not read).
     bool attend(const PNoeud& noeud, const std::function<bool()>& attente);
+    // The folder the walk is in has handed out the entries of its part
+    // (TDossierLu::suite): waits for the next part, as attend() does, and
+    // puts it in its TDossierLu. False when `attente` gave up.
+    bool attend_suite(const PNoeud& noeud, const std::function<bool()>& attente);
     // Result of a read folder (after attend).
     static const TDossierLu& lu(const PNoeud& noeud);
     static TDossierLu& lu_modifiable(const PNoeud& noeud);
@@ -132,6 +148,15 @@ public:
     // away meanwhile (volume_parti.h).
     bool verifie_chemin(const PNoeud& noeud, const std::function<bool()>& attente, bool& mene,
                         bool& parti);
+
+    // Whether the read folder `noeud`, which the walk enters, is still the
+    // one its path leads to when a volume was mounted or unmounted since it
+    // was opened: a volume mounted over it, or over a folder above it,
+    // leaves its descriptor on the folder covered, whose entries no path
+    // reaches any more. The path is then looked up as verifie_chemin() does;
+    // otherwise nothing is asked. False when it no longer leads to it, or
+    // when `attente` gave up.
+    bool toujours_accessible(const PNoeud& noeud, const std::function<bool()>& attente);
 
     // Reads in flight and read ahead now, for tests.
     std::size_t en_vol() const;

@@ -6,6 +6,7 @@
 #include "bench/arbre.h"
 #include "bench/fenetre/bancs_fenetre.h"
 #include "bench/fenetre/depart.h"
+#include "bench/fenetre/formes.h"
 #include "bench/fenetre/rapporteur.h"
 #include "bench/fenetre/serveur_x.h"
 #include "platform/chemins.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ struct TOptions {
     int dossiers = 20000;
     int tours = 1;
     int reprises = 3;
+    // Where to make the trees of odd shapes (formes.h), a tmpfs; not run
+    // when empty.
+    std::string formes;
 };
 
 bool lit_options(int argc, char** argv, TOptions& options) {
@@ -41,11 +46,40 @@ bool lit_options(int argc, char** argv, TOptions& options) {
         };
         if (argument.rfind("--arbre=", 0) == 0)
             options.arbre = argument.substr(8);
+        else if (argument.rfind("--formes=", 0) == 0)
+            options.formes = argument.substr(9);
         else if (!valeur("--dossiers=", options.dossiers) && !valeur("--tours=", options.tours) &&
                  !valeur("--reprises=", options.reprises))
             return false;
     }
     return !options.arbre.empty();
+}
+
+// A tree of an odd shape, its own window (whose ~korvex.rep names it).
+struct TFormeMesuree {
+    TForme forme;
+    TLieux lieux;
+    std::unique_ptr<TForm1> fenetre;
+};
+
+void imprime_formes(const TRapporteur& rapporteur, const std::vector<TFormeMesuree>& formes) {
+    if (formes.empty())
+        return;
+    std::printf("\nOdd shapes (tmpfs), one mask (*.mkv), nothing listed: best repetition; "
+                "peak RSS over the idle window, the largest\n");
+    std::printf("%-42s %9s %9s %9s %9s %12s\n", "", "find ms", "run ms", "x find", "run CPU",
+                "peak MiB");
+    for (const TFormeMesuree& f : formes) {
+        const TRapporteur::TMeilleur* find = rapporteur.meilleur("find/" + f.forme.nom);
+        const TRapporteur::TMeilleur* run = rapporteur.meilleur("window/one_mask/" + f.forme.nom);
+        if (find == nullptr || run == nullptr) {
+            std::printf("%-42s %9s\n", f.forme.expose.c_str(), "not run");
+            continue;
+        }
+        std::printf("%-42s %9.1f %9.1f %9.2f %9.1f %12.1f\n", f.forme.expose.c_str(),
+                    find->secondes * 1e3, run->secondes * 1e3, run->secondes / find->secondes,
+                    run->cpu * 1e3, run->pic_mio);
+    }
 }
 
 void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
@@ -112,7 +146,7 @@ int main(int argc, char** argv) {
     if (!lit_options(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
                   << " [benchmark options] [--arbre=DIR] [--dossiers=N] [--tours=N] "
-                     "[--reprises=N]\n";
+                     "[--reprises=N] [--formes=TMPFS_DIR]\n";
         return 2;
     }
 
@@ -150,6 +184,23 @@ int main(int argc, char** argv) {
         while (fenetre.windowHandle() == nullptr || !fenetre.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+        std::vector<TFormeMesuree> formes;
+        if (!options.formes.empty()) {
+            for (const TForme& forme : prepare_formes(options.formes)) {
+                TFormeMesuree& f = formes.emplace_back();
+                f.forme = forme;
+                f.lieux.arbre = forme.hote;
+                f.lieux.compte = parcours_nu(forme.hote);
+                f.lieux.programme_run = prepare_programme(programmes + "/forme-" + forme.nom,
+                                                          chemin_windows(forme.hote));
+                f.fenetre = std::make_unique<TForm1>(f.lieux.programme_run);
+                f.fenetre->show();
+                while (f.fenetre->windowHandle() == nullptr ||
+                       !f.fenetre->windowHandle()->isExposed())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+        }
+
         const auto regle = [&](benchmark::internal::Benchmark* banc) {
             banc->Iterations(options.tours)
                 ->Repetitions(options.reprises)
@@ -166,10 +217,18 @@ int main(int argc, char** argv) {
         regle(benchmark::RegisterBenchmark("window/file_list_100000_files", banc_liste_fichiers,
                                            &lieux));
         regle(benchmark::RegisterBenchmark("ls_l", banc_ls, &lieux));
+        for (TFormeMesuree& f : formes) {
+            regle(
+                benchmark::RegisterBenchmark(("find/" + f.forme.nom).c_str(), banc_find, &f.lieux));
+            regle(benchmark::RegisterBenchmark(("window/one_mask/" + f.forme.nom).c_str(),
+                                               banc_run_fenetre, f.fenetre.get(), &f.lieux,
+                                               std::string("*.mkv"), TAvant{}));
+        }
 
         TRapporteur rapporteur;
         benchmark::RunSpecifiedBenchmarks(&rapporteur);
         imprime_bilan(rapporteur, lieux);
+        imprime_formes(rapporteur, formes);
         benchmark::Shutdown();
     } catch (const TErreurArbre& erreur) {
         std::cerr << "cannot make the tree: " << erreur.message << "\n";

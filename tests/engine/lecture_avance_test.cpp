@@ -82,6 +82,22 @@ TEST_F(LectureAvance, ArretAuKiemeEntreeDonneLesMemesLignes) {
     }
 }
 
+TEST_F(LectureAvance, UnDossierLuEnPlusieursPartiesDonneLesMemesLignes) {
+    // Wider than a part of the readers: sub-folders and files on both sides
+    // of each part's end; the 13 masks walk it again from the run's copy.
+    for (int i = 0; i < 9000; ++i) {
+        const std::string nom = "videos/large/f" + std::to_string(i);
+        arbre.fichier(nom + (i % 3 == 0 ? ".mkv" : ".txt"), 1 << 20);
+        if (i % 1500 == 0) {
+            arbre.fichier(nom + "d/dedans.avi", 1 << 20);
+        }
+    }
+    for (const std::string& masques : {std::string("*.*"), masques_video}) {
+        SCOPED_TRACE(masques);
+        compare([&](TPoste& p) { p.reglages.masques = masques; }, [](TPoste&) {});
+    }
+}
+
 TEST_F(LectureAvance, LimiteDe1050DonneLesMemesLignes) {
     for (const std::int32_t avant : {1049, 1040, 1020}) {
         SCOPED_TRACE(avant);
