@@ -911,18 +911,26 @@ std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici,
                                    bool sans_charge = false) {
     TEtatL& e = *t->etat;
     const std::size_t n = t->noms.debuts.size();
+    // Everything that may fail for want of memory comes first: a part half
+    // begun would never be given, and the walk would wait for it.
     auto p = std::make_shared<TPartie>();
     p->debut = t->lancees * entrees_par_partie;
     p->fin = std::min(n, p->debut + entrees_par_partie);
-    ++t->lancees;
     const std::size_t taille = p->fin - p->debut;
+    p->entrees.resize(taille);
+    p->presentes.assign(taille, 0);
+    std::function<void()> premier_morceau;
+    if (ici) {
+        premier_morceau = [t, p, fin = std::min(taille, entrees_par_morceau)] {
+            examine_morceau(t, p, 0, fin);
+        };
+    }
+    t->en_cours.push_back(p);
+    ++t->lancees;
     p->charge.marche = marche;
     if (!sans_charge) {
         e.fixe(p->charge, t->estimations[t->lancees - 1]);
     }
-    p->entrees.resize(taille);
-    p->presentes.assign(taille, 0);
-    t->en_cours.push_back(p);
     const std::size_t morceaux =
         taille == 0 ? 1 : (taille + entrees_par_morceau - 1) / entrees_par_morceau;
     p->restants = morceaux;
@@ -944,10 +952,7 @@ std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici,
             echoue_sous_verrou(e, t->noeud, t.get(), ENOMEM);
         }
     }
-    if (!ici) {
-        return {};
-    }
-    return [t, p, fin = std::min(taille, entrees_par_morceau)] { examine_morceau(t, p, 0, fin); };
+    return premier_morceau;
 }
 
 // Under the lock: begins the next parts of the folder the walk is in, as
@@ -968,7 +973,11 @@ void lance_parties(const std::shared_ptr<TEtatL>& etat, TNoeud& noeud) {
             return;
         }
         // None ahead and no room: the walk would wait for it, it is its own.
-        lance_partie(t, false, !place);
+        try {
+            lance_partie(t, false, !place);
+        } catch (...) {
+            echoue_sous_verrou(*etat, t->noeud, t.get(), erreur_de(std::current_exception()));
+        }
     }
 }
 
@@ -1016,6 +1025,9 @@ void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>
     while (!t->en_cours.empty() && t->en_cours.front()->examinee) {
         const std::shared_ptr<TPartie> p = t->en_cours.front();
         t->en_cours.pop_front();
+        // Out of the parts under way, its charge goes with it: what it holds
+        // is charged again where it lands.
+        etat->fixe(p->charge, 0);
         const bool premiere = t->donnees++ == 0;
         if (premiere) {
             --etat->en_vol;
@@ -1047,7 +1059,11 @@ void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>
             noeud->a_ouvrir = noeud->enfants.size();
             if (noeud->racine || noeud->a_ouvrir > 0 || !derniere) {
                 noeud->fd = t->fd;
-                etat->avec_descripteur.push_back(noeud);
+                try {
+                    etat->avec_descripteur.push_back(noeud);
+                } catch (const std::bad_alloc&) {
+                    // Kept all along: never given back for want of descriptors.
+                }
             }
             if (!derniere) {
                 noeud->travail = t;
@@ -1068,9 +1084,8 @@ void publie(const std::shared_ptr<TEtatL>& etat, const std::shared_ptr<TTravail>
             prete.erreur = erreur;
             prete.echec = t->echec.exchange(false);
             prete.charge.marche = p->charge.marche;
-            etat->fixe(p->charge, 0);
-            etat->fixe(prete.charge, p->octets);
             noeud->pretes.push_back(std::move(prete));
+            etat->fixe(noeud->pretes.back().charge, p->octets);
         }
         if (derniere) {
             etat->fixe(t->charge_noms, 0);
@@ -1145,7 +1160,12 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
             t->charge_noms.marche = marche;
             etat->fixe(t->charge_noms, octets_noms);
         }
-        premier_morceau = lance_partie(t, true, marche);
+        try {
+            premier_morceau = lance_partie(t, true, marche);
+        } catch (...) {
+            echoue_sous_verrou(*etat, noeud, t.get(), erreur_de(std::current_exception()));
+            return;
+        }
     }
     premier_morceau();
 }
@@ -1335,8 +1355,12 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
     }
     noeud->lu = std::move(lu);
     if (fd && noeud->racine) {
-        noeud->fd = std::move(fd);
-        etat->avec_descripteur.push_back(noeud);
+        try {
+            etat->avec_descripteur.push_back(noeud);
+            noeud->fd = std::move(fd);
+        } catch (const std::bad_alloc&) {
+            // Not kept: its sub-folders open by its path.
+        }
     }
     etat->fixe(noeud->charge, sizeof(TDossierLu));
     noeud->compte = true;
