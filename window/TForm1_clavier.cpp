@@ -60,6 +60,12 @@ bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
 // A key comes here when the focused control did not use it, or when no
 // control has the focus.
 void TForm1::keyPressEvent(QKeyEvent* evenement) {
+    // The window may show before its controls are made, while start-up
+    // waits on the disk: until then no key has a control to run.
+    if (client == nullptr) {
+        QWidget::keyPressEvent(evenement);
+        return;
+    }
     protege([this, evenement] {
         // The window's own key-down handler hears only the keys meant for
         // no control: Esc pressed in an edit box is the edit box's.
