@@ -131,7 +131,7 @@ void TForm1::retrouve_memoire() {
     // The letters are handed to the drives as soon as they are read, in the
     // background too: read late, they still serve the volumes not lettered
     // by then, and the next store keeps them.
-    TAppelEnFond<bool> lettres([recherche = *recherche_place, rep_programme] {
+    lecture_lettres.emplace([recherche = *recherche_place, rep_programme] {
         TPlaceDernierRep place{rep_programme, rep_programme};
         try {
             place = recherche.resultat();
@@ -140,7 +140,7 @@ void TForm1::retrouve_memoire() {
         retient_lettres_dans(place.dossier + suffixe_lettres);
         return true;
     });
-    attend_appel(lettres, limite_memoire, false);
+    attend_appel(*lecture_lettres, limite_memoire, false);
 }
 
 TPlaceDernierRep TForm1::place_trouvee() const {
@@ -393,10 +393,14 @@ void TForm1::enregistre_dernier_rep(const std::string& rep) {
     std::optional<TAppelEnFond<bool>> precedent;
     if (!enregistrements.empty())
         precedent = enregistrements.back();
-    enregistrements.emplace_back([precedent, recherche = recherche_place, place = place_memoire,
-                                  rep_programme = etat.rep_programme, rep]() mutable {
+    enregistrements.emplace_back([precedent, recherche = recherche_place, lettres = lecture_lettres,
+                                  place = place_memoire, rep_programme = etat.rep_programme,
+                                  rep]() mutable {
         if (precedent)
             precedent->attend_fin();
+        // The letters read first: stored after them, they are kept.
+        if (lettres)
+            lettres->attend_fin();
         // The place found, should it have come after start-up.
         if (recherche) {
             try {

@@ -155,6 +155,9 @@ private:
     // The search of the place of ~korvex.rep: the stores wait for its answer,
     // however late, the start-up only a while.
     std::optional<TAppelEnFond<TPlaceDernierRep>> recherche_place;
+    // The reading of the drive letters: a store waits for it, however late,
+    // so that ~korvex.rep is never stored before the letters it names.
+    std::optional<TAppelEnFond<bool>> lecture_lettres;
     QTimer suivi_enregistrements;
     std::string chemin_programme_fichier;
     TReglagesFenetre reglages;
