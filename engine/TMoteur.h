@@ -37,6 +37,11 @@ public:
     // Null: the disk alone.
     void _stocke_dans_memo(const std::string& dossier, const std::string& masque, int niveau,
                            TCopieParcours* copie);
+    // The same, `masques` being every mask of the run (`masque` among
+    // them): the readers examine only the files one of them may list, and
+    // the copy keeps the others unexamined.
+    void _stocke_dans_memo(const std::string& dossier, const std::string& masque, int niveau,
+                           TCopieParcours* copie, const std::vector<std::string>& masques);
 
     // The processing run of "Traiter".
     void SpeedButton1Click();

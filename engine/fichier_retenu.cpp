@@ -130,6 +130,25 @@ bool entree_sans_interet(std::string_view nom, std::uint32_t attributs, const vo
            !egal_en_majuscules(vue_extension(nom), texte);
 }
 
+TTailleVoulue taille_voulue(const std::vector<std::string>& masques) {
+    for (const std::string& masque : masques) {
+        if (toute_extension(masque)) {
+            return {};
+        }
+    }
+    // Asked by the readers, on their threads, for as long as they read: the
+    // masks are its own.
+    return [masques](std::string_view nom) {
+        const std::string_view extension = vue_extension(nom);
+        for (const std::string& masque : masques) {
+            if (egal_en_majuscules(extension, masque)) {
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
 bool fichier_retenu(const TEntreeRepertoire& entree, const std::string& masque,
                     TReglages& reglages) {
     const bool repertoire = (entree.attributs & attr_repertoire) != 0;

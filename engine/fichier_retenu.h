@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Extension of a name: from its last dot to the end, dot included, provided
 // no backslash or colon follows; empty otherwise.
@@ -22,6 +23,11 @@ bool entree_sans_interet(std::string_view nom, std::uint32_t attributs, const vo
 // the extension it keeps; 0 for ".*", which turns none away.
 std::uint64_t empreinte_extension(std::string_view nom);
 std::uint64_t empreinte_masque(const std::string& masque);
+
+// The files whose size a walk of `masques` needs (TTailleVoulue): those
+// that fichier_retenu may keep for one of them, whatever the settings;
+// empty (every entry) when one keeps any extension.
+TTailleVoulue taille_voulue(const std::vector<std::string>& masques);
 
 // Kind, "." and "..", mask extension (".*" for any), accepted names, excluded
 // extensions, in that order; reads the settings as each test needs them.

@@ -18,6 +18,12 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
 
 void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
                                 int niveau, TCopieParcours* copie) {
+    _stocke_dans_memo(dossier_recu, masque, niveau, copie, {masque});
+}
+
+void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::string& masque,
+                                int niveau, TCopieParcours* copie,
+                                const std::vector<std::string>& masques) {
     std::string dossier = dossier_recu;
     if (!dossier.empty() && dossier.back() == '\\') {
         dossier.pop_back();
@@ -32,6 +38,9 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
     rappels.echec_volume = [this](const std::string& texte) { note_illisible(texte); };
     // Nothing is read ahead for a walk that enters no sub-folder.
     rappels.lecture_avance = reglages.sous_rep_recursif() > 0 ? lecture_avance : 0;
+    // A file's size serves only a line or the size floor: a file that no
+    // mask of the run may list is not examined.
+    rappels.taille_voulue = taille_voulue(masques);
     TDescente descente(dossier, copie, std::move(rappels));
     // Length of `dossier` in each folder above the current one.
     std::vector<std::size_t> longueurs;

@@ -130,13 +130,17 @@ void TMoteur::SpeedButton1Click() {
         // the window some milliseconds to give back.
         auto copie = std::make_shared<TCopieParcours>(borne_copie, &empreinte_extension);
         TCopieParcours* const copie_utile = nombre > 1 ? copie.get() : nullptr;
+        std::vector<std::string> liste;
         for (int i = 1; i <= nombre; ++i) {
-            const std::string masque = masque_normalise(UTIL::_extrait(masques, i, ';'));
+            liste.push_back(masque_normalise(UTIL::_extrait(masques, i, ';')));
+        }
+        for (int i = 1; i <= nombre; ++i) {
+            const std::string& masque = liste[static_cast<std::size_t>(i - 1)];
             sorties.Label7("*" + masque);
             // Read afresh: the user may move to another folder during a walk.
             // The first mask walks the folder checked and recorded, even when
             // the events that ran while its identity was read moved the list.
-            _stocke_dans_memo(i == 1 ? rep : reglages.rep_courant(), masque, 1, copie_utile);
+            _stocke_dans_memo(i == 1 ? rep : reglages.rep_courant(), masque, 1, copie_utile, liste);
             sorties.traite_evenements();
             if (etat.arret_demande) {
                 break;

@@ -128,6 +128,7 @@ bool TCopieParcours::TLecture::suivante(TEntreeRepertoire& entree, const TTamis&
     entree.taille = lue.taille;
     entree.identite = TIdentite{};
     entree.lien = (lue.drapeaux & drapeau_lien) != 0;
+    entree.examinee = (lue.drapeaux & drapeau_non_examinee) == 0;
     if (a_identite) {
         std::memcpy(&entree.identite,
                     identites + std::size_t{identite_suivante} * sizeof(TIdentite),
@@ -202,11 +203,12 @@ void TCopieParcours::TEnregistrement::ajoute(const TEntreeRepertoire& entree) {
     }
     compte += cout;
     const bool a_identite = !(entree.identite == TIdentite{});
-    entrees.push_back(TEntreeCopie{entree.taille, static_cast<std::uint32_t>(noms.size()),
-                                   static_cast<std::uint16_t>(entree.nom.size()),
-                                   static_cast<std::uint8_t>(entree.attributs),
-                                   static_cast<std::uint8_t>((a_identite ? drapeau_identite : 0) |
-                                                             (entree.lien ? drapeau_lien : 0))});
+    entrees.push_back(TEntreeCopie{
+        entree.taille, static_cast<std::uint32_t>(noms.size()),
+        static_cast<std::uint16_t>(entree.nom.size()), static_cast<std::uint8_t>(entree.attributs),
+        static_cast<std::uint8_t>((a_identite ? drapeau_identite : 0) |
+                                  (entree.lien ? drapeau_lien : 0) |
+                                  (entree.examinee ? 0 : drapeau_non_examinee))});
     if (a_identite) {
         identites.push_back(entree.identite);
     }

@@ -35,12 +35,15 @@ public:
         std::uint32_t debut_nom;
         std::uint16_t longueur_nom;
         std::uint8_t attributs;
-        std::uint8_t drapeaux; // drapeau_identite, drapeau_lien
+        std::uint8_t drapeaux; // drapeau_identite, drapeau_lien, drapeau_non_examinee
     };
     // The entry has an identity: the folder's next one.
     static constexpr std::uint8_t drapeau_identite = 1;
     // A folder reached through a link.
     static constexpr std::uint8_t drapeau_lien = 2;
+    // A plain file given unexamined (TEntreeRepertoire::examinee): a later
+    // walk that wants its size examines it then.
+    static constexpr std::uint8_t drapeau_non_examinee = 4;
 
     // A kept folder: this head, then its sub-folders kept too (entry index,
     // number of the kept folder; in entry order: a later walk goes down from

@@ -1,10 +1,17 @@
 #include "platform/descente.h"
 
 #include "platform/chemins.h"
+#include "platform/enumeration_donnees.h"
+#include "platform/lecteurs.h"
+#include "platform/pool_lecture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 struct TDescente::TNiveau {
     // The folder as the readers read it; for a folder that the copy gives,
@@ -27,12 +34,15 @@ struct TDescente::TNiveau {
     std::unique_ptr<TCopieParcours::TEnregistrement> enregistrement;
     // Entered through a link or below a folder that was.
     bool sous_lien = false;
+    // A wait given up: it gives no further entry.
+    bool fini = false;
 };
 
 TDescente::TDescente(const std::string& dossier, TCopieParcours* copie, TRappelsDescente rappels)
     : rappels(std::move(rappels)), lecture(this->rappels.lecture_avance), copie(copie),
       copie_garnie(copie != nullptr && copie->dossiers() > 0), texte(dossier) {
     lecture.fixe_borne(this->rappels.octets_avance, this->rappels.suivi_octets);
+    lecture.fixe_taille_voulue(this->rappels.taille_voulue);
     // The names of the starting folder are not read when the copy may hold
     // it; whether it does is known once its identity is (demarre).
     depart = lecture.depart(dossier, !copie_garnie);
@@ -98,7 +108,7 @@ bool TDescente::suivante(TEntreeRepertoire& entree) {
     return suivante(entree, TTamis{}, passee);
 }
 
-bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee) {
+bool TDescente::suivante_lue(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee) {
     passee = false;
     if (!demarree && !demarre()) {
         return false;
@@ -107,6 +117,9 @@ bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& p
         return false;
     }
     TNiveau& niveau = niveaux.back();
+    if (niveau.fini) {
+        return false;
+    }
     if (niveau.lecture) {
         return niveau.lecture->suivante(entree, tamis, passee);
     }
@@ -119,6 +132,7 @@ bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& p
         // Nobody descends into these.
         entree.identite = TIdentite{};
         entree.lien = false;
+        entree.examinee = true;
         donnee = true;
     } else {
         TDossierLu& lu = TLectureAvance::lu_modifiable(niveau.noeud);
@@ -153,10 +167,91 @@ bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& p
         }
         return false;
     }
-    if (niveau.enregistrement) {
-        niveau.enregistrement->ajoute(entree);
-    }
     return true;
+}
+
+bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee) {
+    for (;;) {
+        if (!suivante_lue(entree, tamis, passee)) {
+            return false;
+        }
+        TNiveau& niveau = niveaux.back();
+        if (!passee && !entree.examinee &&
+            (tamis.sans_interet == nullptr ||
+             !tamis.sans_interet(entree.nom, entree.attributs, tamis.contexte))) {
+            const int examen = examine_tard(entree);
+            if (examen < 0) {
+                // Given up: nothing more of this folder, and the copy does
+                // not keep a folder it has not seen whole.
+                niveau.fini = true;
+                niveau.enregistrement.reset();
+                if (!niveau.lecture) {
+                    lecture.passe(std::numeric_limits<std::uint32_t>::max());
+                }
+                return false;
+            }
+            if (examen == 0) {
+                continue; // gone since its folder was read: not given
+            }
+        }
+        // A folder given by the copy records nothing.
+        if (!niveau.lecture && niveau.enregistrement && !passee) {
+            niveau.enregistrement->ajoute(entree);
+        }
+        return true;
+    }
+}
+
+int TDescente::examine_tard(TEntreeRepertoire& entree) {
+    struct TExamen {
+        std::string dossier;
+        std::string nom; // the type byte, the host name, its NUL
+        TEntreeRepertoire entree;
+        int donnee = 1;
+    };
+    const auto resolu = resout_chemin(texte);
+    if (!resolu) {
+        // No drive leads to it any more: a file that cannot be examined.
+        entree.taille = 0;
+        entree.examinee = true;
+        return 1;
+    }
+    auto examen = std::make_shared<TExamen>();
+    examen->dossier = resolu->hote;
+    examen->nom.push_back(static_cast<char>(DT_REG));
+    examen->nom += nom_vers_hote(entree.nom);
+    examen->nom.push_back('\0');
+    examen->entree = entree;
+    const std::uint64_t volume = volume_du_chemin(examen->dossier);
+    const bool fait = execute_en_fond(
+        [examen] {
+            // A file that cannot be examined is an empty file, whatever
+            // fails on the way (as its reader's examination would give it).
+            examen->entree.taille = 0;
+            examen->entree.examinee = true;
+            const int fd = open(examen->dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) {
+                // Its folder gone: so is the entry.
+                examen->donnee = errno == ENOENT || errno == ENOTDIR ? 0 : 1;
+                return;
+            }
+            int erreur = 0;
+            try {
+                examen->donnee =
+                    examine_fichier(fd, examen->nom.c_str() + 1, examen->entree, erreur);
+            } catch (...) {
+                examen->donnee = 1;
+            }
+            close(fd);
+        },
+        rappels.attente, true, volume);
+    if (!fait) {
+        return -1;
+    }
+    if (examen->donnee != 0) {
+        entree = std::move(examen->entree);
+    }
+    return examen->donnee;
 }
 
 // Identity checks before the sub-folder is read: never a folder on the way

@@ -43,6 +43,10 @@ struct TRappelsDescente {
     // is told the bytes counted against them (TLectureAvance::fixe_borne).
     std::size_t octets_avance = TLectureAvance::octets_par_defaut;
     std::function<void(std::size_t)> suivi_octets;
+    // The plain files whose size the walk may need (enumeration.h): the
+    // others are given unexamined, from the disk and into the copy alike.
+    // Empty: every entry is examined.
+    TTailleVoulue taille_voulue;
 };
 
 class TDescente {
@@ -64,9 +68,13 @@ public:
     using TTamis = TCopieParcours::TTamis;
 
     // The next entry of the folder being walked; false when it has none left.
+    // Every entry given is examined (its size known).
     bool suivante(TEntreeRepertoire& entree);
     // The same, but an entry passed through `tamis` gives `passee` and
-    // leaves `entree` as it was.
+    // leaves `entree` as it was. An entry given unexamined (see
+    // `taille_voulue`) that `tamis` does not find of no interest is examined
+    // first, by a reader, waited for as a folder is; one gone meanwhile is
+    // not given.
     bool suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee);
     // Enters the folder `entree`, just given by suivante(), which becomes
     // the folder being walked; false when the walk does not enter it.
@@ -82,6 +90,11 @@ public:
 
 private:
     bool demarre();
+    // The next entry as read, examined or not.
+    bool suivante_lue(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee);
+    // Examines `entree` of the folder being walked, given unexamined: 1
+    // examined, 0 gone, -1 the wait given up.
+    int examine_tard(TEntreeRepertoire& entree);
     // The identity checks of a descent, before and after the sub-folder is
     // read.
     bool descente_permise(const TEntreeRepertoire& entree, bool& sous_lien);

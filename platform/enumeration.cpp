@@ -148,32 +148,54 @@ void trie_noms(TEnumeration::TDonnees& d) {
               [base](std::size_t a, std::size_t b) { return avant(base + a, base + b); });
 }
 
-int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
-    const auto type = static_cast<unsigned char>(nom[-1]);
-    struct stat st {};
-    // Links are followed: a link stands for what it leads to.
-    if (fstatat(fd, nom, &st, 0) != 0) {
-        const int raison = errno;
-        // An entry gone since the names were read (deleted, renamed) is
-        // not given; a link that leads nowhere, or an entry that cannot
-        // be examined (no permission, link loop), is an empty file.
-        if ((raison == ENOENT || raison == ENOTDIR) &&
-            fstatat(fd, nom, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+std::atomic<TExamenEssai> examen_essai{nullptr};
+
+namespace {
+
+void signale_examen(const char* nom) {
+    if (const TExamenEssai essai = examen_essai.load(std::memory_order_relaxed)) {
+        essai(nom);
+    }
+}
+
+// The examination of `nom` failed for `raison`. An entry gone since the
+// names were read (deleted, renamed) is not given (0); a link that leads
+// nowhere, or an entry that cannot be examined (no permission, link loop),
+// is an empty file (1).
+int examen_echoue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur, int raison) {
+    if (raison == ENOENT || raison == ENOTDIR) {
+        struct stat st {};
+        signale_examen(nom);
+        if (fstatat(fd, nom, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
             (errno == ENOENT || errno == ENOTDIR)) {
             return 0;
         }
-        erreur = raison;
-        remplit_nom(entree.nom, nom);
-        entree.attributs = attr_archive | bit_cache(nom);
-        entree.taille = 0;
-        entree.identite = TIdentite{};
-        entree.lien = false;
-        return 1;
+    }
+    erreur = raison;
+    remplit_nom(entree.nom, nom);
+    entree.attributs = attr_archive | bit_cache(nom);
+    entree.taille = 0;
+    entree.identite = TIdentite{};
+    entree.lien = false;
+    entree.examinee = true;
+    return 1;
+}
+
+} // namespace
+
+int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+    const auto type = static_cast<unsigned char>(nom[-1]);
+    struct stat st {};
+    signale_examen(nom);
+    // Links are followed: a link stands for what it leads to.
+    if (fstatat(fd, nom, &st, 0) != 0) {
+        return examen_echoue(fd, nom, entree, erreur, errno);
     }
     remplit_nom(entree.nom, nom);
     entree.taille = 0;
     entree.identite = TIdentite{};
     entree.lien = false;
+    entree.examinee = true;
     if (S_ISDIR(st.st_mode)) {
         entree.attributs = attr_repertoire | bit_cache(nom);
         entree.identite = identite_de(st);
@@ -182,6 +204,7 @@ int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erre
         } else if (type == DT_UNKNOWN) {
             // Some file systems do not say what an entry is: ask.
             struct stat lst {};
+            signale_examen(nom);
             entree.lien = fstatat(fd, nom, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
         }
     } else {
@@ -190,6 +213,59 @@ int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erre
             entree.taille = static_cast<std::uint64_t>(st.st_size);
         }
     }
+    return 1;
+}
+
+namespace {
+
+// examine_fichier(), `entree.nom` already filled.
+int examine_fichier_nomme(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+    struct statx stx {};
+    signale_examen(nom);
+    // As fstatat looks (links followed, no automount triggered), asking for
+    // nothing the catalogue does not use: a network file system or a FUSE
+    // one may answer a smaller question without a round trip.
+    if (statx(fd, nom, AT_NO_AUTOMOUNT, STATX_TYPE | STATX_SIZE, &stx) != 0) {
+        return examen_echoue(fd, nom, entree, erreur, errno);
+    }
+    if ((stx.stx_mask & STATX_TYPE) == 0 || S_ISDIR(stx.stx_mode)) {
+        // Replaced by a folder since its name was read, or a kind left
+        // unsaid: examined whole, identity included.
+        return examine_entree(fd, nom, entree, erreur);
+    }
+    entree.attributs = attr_archive | bit_cache(nom);
+    entree.taille = S_ISREG(stx.stx_mode) && (stx.stx_mask & STATX_SIZE) != 0
+                        ? static_cast<std::uint64_t>(stx.stx_size)
+                        : 0;
+    entree.identite = TIdentite{};
+    entree.lien = false;
+    entree.examinee = true;
+    return 1;
+}
+
+} // namespace
+
+int examine_fichier(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+    remplit_nom(entree.nom, nom);
+    return examine_fichier_nomme(fd, nom, entree, erreur);
+}
+
+int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
+                   const TTailleVoulue& voulue) {
+    // Folders, links and entries of a kind left unsaid are examined as
+    // ever: their identity and kind decide the way down.
+    if (!voulue || static_cast<unsigned char>(nom[-1]) != DT_REG) {
+        return examine_entree(fd, nom, entree, erreur);
+    }
+    remplit_nom(entree.nom, nom);
+    if (voulue(entree.nom)) {
+        return examine_fichier_nomme(fd, nom, entree, erreur);
+    }
+    entree.attributs = attr_archive | bit_cache(nom);
+    entree.taille = 0;
+    entree.identite = TIdentite{};
+    entree.lien = false;
+    entree.examinee = false;
     return 1;
 }
 
@@ -240,6 +316,7 @@ bool TEnumeration::suivante(TEntreeRepertoire& entree) {
         // folder for nothing.
         entree.identite = TIdentite{};
         entree.lien = false;
+        entree.examinee = true;
         return true;
     }
     while (d.suivant < d.debuts.size()) {

@@ -6,9 +6,12 @@
 // equal ones by their raw bytes. Unopenable folders give no entry at all;
 // entries whose target cannot be examined (broken link, no permission) are
 // files of size 0; entries gone when they are examined are not given.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr std::uint32_t attr_cache = 2;
@@ -29,7 +32,22 @@ struct TEntreeRepertoire {
     std::uint64_t taille = 0;    // bytes; 0 for a folder
     TIdentite identite;          // meaningful for folders other than "." and ".."
     bool lien = false;           // a folder reached through a link
+    // False for a plain file given without being examined (TTailleVoulue):
+    // its size is then not known and reads 0.
+    bool examinee = true;
 };
+
+// Which plain files a walk needs the size of, asked with the name as shown:
+// a file whose folder's listing says it is a plain file (not a folder, not a
+// link, not of a type left unsaid) and whose name this turns down is given
+// without being examined. Empty: every entry is examined.
+using TTailleVoulue = std::function<bool(std::string_view nom)>;
+
+// For tests: when set, runs before each look of the system at an entry of
+// a folder (fstatat, statx), with the entry's host name, on whichever
+// thread looks.
+using TExamenEssai = void (*)(const char* nom);
+extern std::atomic<TExamenEssai> examen_essai;
 
 // Whether `nom` is "." or "..": asked of every entry a walk steps over.
 inline bool est_point_ou_points(const std::string& nom) {

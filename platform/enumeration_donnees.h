@@ -47,3 +47,15 @@ void trie_noms(TEnumeration::TDonnees& d);
 // gone. `erreur` receives the errno of an examination that failed (the
 // entry is then an empty file).
 int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur);
+
+// The same, but a plain file (by the type byte) whose name `voulue` turns
+// down is given unexamined (TEntreeRepertoire::examinee), and one it wants
+// costs one statx of its kind and size alone.
+int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
+                   const TTailleVoulue& voulue);
+
+// Examines the name `nom` of the folder open at `fd` (the type byte
+// precedes it) that its folder listed as a plain file: one statx
+// of its kind and size alone; an entry that is no longer a plain file is
+// examined whole. As examine_entree() otherwise.
+int examine_fichier(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur);

@@ -146,9 +146,10 @@ bool lit_noms_gio(TEnumeration::TDonnees& d, int fd) {
     return true;
 }
 
-int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
+                       const TTailleVoulue& voulue) {
     if (static_cast<unsigned char>(nom[-1]) != type_fichier_gio) {
-        return examine_entree(fd, nom, entree, erreur);
+        return examine_entree(fd, nom, entree, erreur, voulue);
     }
     if (std::strpbrk(nom, "\\\xEF") == nullptr) {
         entree.nom.assign(nom);
@@ -161,5 +162,6 @@ int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& 
     entree.taille = taille;
     entree.identite = TIdentite{};
     entree.lien = false;
+    entree.examinee = true;
     return 1;
 }

@@ -381,6 +381,9 @@ struct TLectureAvance::TEtat {
     std::size_t borne_octets = TLectureAvance::octets_par_defaut;
     std::size_t octets_marche = 0;
     std::function<void(std::size_t)> suivi_octets;
+    // The plain files whose size the walk needs; set before the first read
+    // is asked for and never changed after, so readers ask it unlocked.
+    TTailleVoulue taille_voulue;
     void fixe(TCharge& charge, std::size_t octets) {
         std::size_t& total = charge.marche ? octets_marche : octets_avance;
         total = total - charge.octets + octets;
@@ -890,7 +893,8 @@ void examine_morceau(const std::shared_ptr<TTravail>& t, const std::shared_ptr<T
                 panne(TEtapeLecteur::examen, nom);
             }
             int erreur = 0;
-            p->presentes[i] = static_cast<char>(examine_entree_lue(fd, nom, p->entrees[i], erreur));
+            p->presentes[i] = static_cast<char>(
+                examine_entree_lue(fd, nom, p->entrees[i], erreur, t->etat->taille_voulue));
             if (erreur != 0 && echec_de_volume(erreur)) {
                 int attendu = 0;
                 t->erreur_examen.compare_exchange_strong(attendu, erreur);
@@ -1458,6 +1462,11 @@ void TLectureAvance::fixe_borne(std::size_t octets, std::function<void(std::size
     std::lock_guard verrou(etat->m);
     etat->borne_octets = octets;
     etat->suivi_octets = std::move(suivi);
+}
+
+void TLectureAvance::fixe_taille_voulue(TTailleVoulue voulue) {
+    std::lock_guard verrou(etat->m);
+    etat->taille_voulue = std::move(voulue);
 }
 
 TLectureAvance::~TLectureAvance() {

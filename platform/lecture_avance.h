@@ -74,8 +74,8 @@ bool echec_de_volume(int erreur);
 
 // For tests: when set, runs on the reader before a folder is opened
 // (`ouverture`, with its host name, empty for the starting folder) and
-// before each of its entries is examined (`examen`, with the entry's host
-// name). What it throws is a failure of that reader.
+// before each of its entries is examined or given unexamined (`examen`,
+// with the entry's host name). What it throws is a failure of that reader.
 enum class TEtapeLecteur { ouverture, examen };
 using TPanneLecteur = void (*)(TEtapeLecteur etape, const char* nom);
 extern std::atomic<TPanneLecteur> panne_lecteur_essai;
@@ -104,6 +104,9 @@ public:
     // in flight included); `suivi`, for tests, is told the bytes counted
     // against it each time they change, on whatever thread changes them.
     void fixe_borne(std::size_t octets, std::function<void(std::size_t)> suivi = {});
+    // The plain files whose size the walk needs (enumeration.h): the others
+    // are given unexamined. Before the first folder is asked for.
+    void fixe_taille_voulue(TTailleVoulue voulue);
     // Cancels what is pending; never waits for a reader.
     ~TLectureAvance();
     TLectureAvance(const TLectureAvance&) = delete;
