@@ -181,9 +181,9 @@ int examen_echoue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreu
     return 1;
 }
 
-} // namespace
-
-int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+// Examines the entry whole: its kind, its size, a folder's identity and
+// whether a link leads to it.
+int examine_entiere(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
     const auto type = static_cast<unsigned char>(nom[-1]);
     struct stat st {};
     signale_examen(nom);
@@ -216,8 +216,6 @@ int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erre
     return 1;
 }
 
-namespace {
-
 // examine_fichier(), `entree.nom` already filled.
 int examine_fichier_nomme(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
     struct statx stx {};
@@ -231,7 +229,7 @@ int examine_fichier_nomme(int fd, const char* nom, TEntreeRepertoire& entree, in
     if ((stx.stx_mask & STATX_TYPE) == 0 || S_ISDIR(stx.stx_mode)) {
         // Replaced by a folder since its name was read, or a kind left
         // unsaid: examined whole, identity included.
-        return examine_entree(fd, nom, entree, erreur);
+        return examine_entiere(fd, nom, entree, erreur);
     }
     entree.attributs = attr_archive | bit_cache(nom);
     entree.taille = S_ISREG(stx.stx_mode) && (stx.stx_mask & STATX_SIZE) != 0
@@ -250,23 +248,54 @@ int examine_fichier(int fd, const char* nom, TEntreeRepertoire& entree, int& err
     return examine_fichier_nomme(fd, nom, entree, erreur);
 }
 
-int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
-                   const TTailleVoulue& voulue) {
-    // Folders, links and entries of a kind left unsaid are examined as
-    // ever: their identity and kind decide the way down.
-    if (!voulue || static_cast<unsigned char>(nom[-1]) != DT_REG) {
-        return examine_entree(fd, nom, entree, erreur);
+int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
+    const auto type = static_cast<unsigned char>(nom[-1]);
+    if (type == DT_REG) {
+        // A plain file: its kind and size are all the catalogue uses.
+        return examine_fichier(fd, nom, entree, erreur);
     }
-    remplit_nom(entree.nom, nom);
-    if (voulue(entree.nom)) {
-        return examine_fichier_nomme(fd, nom, entree, erreur);
+    if (type == type_fichier_non_voulu) {
+        remplit_nom(entree.nom, nom);
+        entree.attributs = attr_archive | bit_cache(nom);
+        entree.taille = 0;
+        entree.identite = TIdentite{};
+        entree.lien = false;
+        entree.examinee = false;
+        return 1;
     }
-    entree.attributs = attr_archive | bit_cache(nom);
-    entree.taille = 0;
-    entree.identite = TIdentite{};
-    entree.lien = false;
-    entree.examinee = false;
-    return 1;
+    // Folders, links and entries of a kind left unsaid: their identity and
+    // kind decide the way down.
+    return examine_entiere(fd, nom, entree, erreur);
+}
+
+std::size_t marque_non_voulus(TEnumeration::TDonnees& d, std::size_t debut, std::size_t fin,
+                              const TTailleVoulue& voulue) {
+    if (!voulue) {
+        return fin - debut;
+    }
+    std::size_t restants = 0;
+    std::string montre;
+    for (std::size_t i = debut; i < fin; ++i) {
+        char* const nom = d.noms.data() + d.debuts[i];
+        // Folders, links and entries of a kind left unsaid are examined as
+        // ever: their identity and kind decide the way down.
+        if (static_cast<unsigned char>(nom[-1]) != DT_REG) {
+            ++restants;
+            continue;
+        }
+        // Asked with the name as shown, which most names are already.
+        std::string_view vue(nom);
+        if (vue.find_first_of("\\\xEF") != std::string_view::npos) {
+            montre = nom_vers_systeme(nom);
+            vue = montre;
+        }
+        if (voulue(vue)) {
+            ++restants;
+        } else {
+            nom[-1] = static_cast<char>(type_fichier_non_voulu);
+        }
+    }
+    return restants;
 }
 
 TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_unique<TDonnees>()) {

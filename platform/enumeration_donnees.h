@@ -45,14 +45,20 @@ void trie_noms(TEnumeration::TDonnees& d);
 // Examines the name `nom` of the folder open at `fd` (the type byte the
 // folder gave precedes it) into `entree`: 1 when it is given, 0 when it is
 // gone. `erreur` receives the errno of an examination that failed (the
-// entry is then an empty file).
+// entry is then an empty file). A plain file costs one statx of its kind
+// and size (examine_fichier); one marked by marque_non_voulus() nothing.
 int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur);
 
-// The same, but a plain file (by the type byte) whose name `voulue` turns
-// down is given unexamined (TEntreeRepertoire::examinee), and one it wants
-// costs one statx of its kind and size alone.
-int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
-                   const TTailleVoulue& voulue);
+// The type byte of a name that its folder listed as a plain file and
+// whose size is not wanted (marque_non_voulus): examine_entree() gives it
+// unexamined (TEntreeRepertoire::examinee). No d_type has this value.
+inline constexpr unsigned char type_fichier_non_voulu = 0xF6;
+
+// Marks the names [debut, fin) of `d` (in their order) that their folder
+// listed as plain files and whose size `voulue` does not want; the number
+// of names left to examine.
+std::size_t marque_non_voulus(TEnumeration::TDonnees& d, std::size_t debut, std::size_t fin,
+                              const TTailleVoulue& voulue);
 
 // Examines the name `nom` of the folder open at `fd` (the type byte
 // precedes it) that its folder listed as a plain file: one statx

@@ -146,10 +146,9 @@ bool lit_noms_gio(TEnumeration::TDonnees& d, int fd) {
     return true;
 }
 
-int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
-                       const TTailleVoulue& voulue) {
+int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
     if (static_cast<unsigned char>(nom[-1]) != type_fichier_gio) {
-        return examine_entree(fd, nom, entree, erreur, voulue);
+        return examine_entree(fd, nom, entree, erreur);
     }
     if (std::strpbrk(nom, "\\\xEF") == nullptr) {
         entree.nom.assign(nom);

@@ -28,8 +28,7 @@ bool lit_noms_gio(TEnumeration::TDonnees& d, int fd);
 
 // examine_entree() for names read by lit_noms() or lit_noms_gio(): a file
 // whose size GIO gave is not examined again.
-int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur,
-                       const TTailleVoulue& voulue);
+int examine_entree_lue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur);
 
 // Folders whose names GIO gave since the program started.
 std::size_t dossiers_lus_par_gio();

@@ -704,9 +704,10 @@ struct TTravail {
     // A part of it failed on its reader: its entries were not all examined.
     std::atomic<bool> echec{false};
     std::size_t parties = 1;
-    // What each part will hold (octets_partie), reckoned once the names
-    // are read.
+    // What each part will hold (octets_partie), and how many of its names
+    // are examined (marque_non_voulus), reckoned once the names are read.
     std::vector<std::size_t> estimations;
+    std::vector<std::size_t> a_examiner;
     // Under the lock: parts begun, parts given (to the node), those begun
     // and not given yet (the first one is part `donnees`); the charge of the
     // names, held until the last part is given.
@@ -893,8 +894,7 @@ void examine_morceau(const std::shared_ptr<TTravail>& t, const std::shared_ptr<T
                 panne(TEtapeLecteur::examen, nom);
             }
             int erreur = 0;
-            p->presentes[i] = static_cast<char>(
-                examine_entree_lue(fd, nom, p->entrees[i], erreur, t->etat->taille_voulue));
+            p->presentes[i] = static_cast<char>(examine_entree_lue(fd, nom, p->entrees[i], erreur));
             if (erreur != 0 && echec_de_volume(erreur)) {
                 int attendu = 0;
                 t->erreur_examen.compare_exchange_strong(attendu, erreur);
@@ -923,11 +923,15 @@ std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici,
     const std::size_t taille = p->fin - p->debut;
     p->entrees.resize(taille);
     p->presentes.assign(taille, 0);
+    // Several readers share a part only for the examinations it holds: the
+    // files given unexamined cost a reader next to nothing.
+    const std::size_t examens = t->a_examiner[t->lancees];
+    const std::size_t morceaux = std::max<std::size_t>(
+        1, std::min(taille, (examens + entrees_par_morceau - 1) / entrees_par_morceau));
+    const auto debut_morceau = [taille, morceaux](std::size_t m) { return taille * m / morceaux; };
     std::function<void()> premier_morceau;
     if (ici) {
-        premier_morceau = [t, p, fin = std::min(taille, entrees_par_morceau)] {
-            examine_morceau(t, p, 0, fin);
-        };
+        premier_morceau = [t, p, fin = debut_morceau(1)] { examine_morceau(t, p, 0, fin); };
     }
     t->en_cours.push_back(p);
     ++t->lancees;
@@ -935,15 +939,13 @@ std::function<void()> lance_partie(const std::shared_ptr<TTravail>& t, bool ici,
     if (!sans_charge) {
         e.fixe(p->charge, t->estimations[t->lancees - 1]);
     }
-    const std::size_t morceaux =
-        taille == 0 ? 1 : (taille + entrees_par_morceau - 1) / entrees_par_morceau;
     p->restants = morceaux;
     TPoolLecture& pool = TPoolLecture::commun();
     std::size_t m = ici ? 1 : 0;
     try {
         for (; m < morceaux; ++m) {
-            const std::size_t debut = m * entrees_par_morceau;
-            const std::size_t fin = std::min(taille, debut + entrees_par_morceau);
+            const std::size_t debut = debut_morceau(m);
+            const std::size_t fin = debut_morceau(m + 1);
             pool.soumet(
                 t->etat.get(), [t, p, debut, fin] { examine_morceau(t, p, debut, fin); }, false,
                 t->volume);
@@ -1137,9 +1139,13 @@ void lit_entrees(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDoss
     const std::size_t n = t->noms.debuts.size();
     t->parties = n == 0 ? 1 : (n + entrees_par_partie - 1) / entrees_par_partie;
     t->estimations.resize(t->parties);
+    t->a_examiner.resize(t->parties);
     for (std::size_t k = 0; k < t->parties; ++k) {
-        t->estimations[k] = octets_partie(t->noms, k * entrees_par_partie,
-                                          std::min(n, (k + 1) * entrees_par_partie));
+        const std::size_t debut = k * entrees_par_partie;
+        const std::size_t fin = std::min(n, (k + 1) * entrees_par_partie);
+        t->estimations[k] = octets_partie(t->noms, debut, fin);
+        // The plain files the walk has no use for are given unexamined.
+        t->a_examiner[k] = marque_non_voulus(t->noms, debut, fin, etat->taille_voulue);
     }
     const std::size_t octets_noms = octets_tenus(t->noms.noms.size(), t->noms.noms.capacity()) +
                                     octets_tenus(t->noms.debuts.size() * sizeof(std::size_t),

@@ -171,6 +171,40 @@ TEST_F(ExamenDiffere, SeulsLesFichiersVoulusSontExamines) {
     }
 }
 
+// A folder examined in parts, each shared by readers by the examinations
+// it holds: a fifth of its files wanted, each examined once, with its size.
+TEST_F(ExamenDiffere, GrandDossierEnParties) {
+    d.dossier("grand");
+    for (int i = 0; i < 1000; ++i) {
+        const std::string film = "grand/film" + std::to_string(1000 + i);
+        d.fichier(film + ".mkv", std::string(10, 'x'));
+        for (const char* autre : {".nfo", ".srt", "-poster.jpg", "-fanart.jpg"}) {
+            d.fichier(film + autre, "y");
+        }
+    }
+    for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
+        SCOPED_TRACE(avance);
+        TRappelsDescente rappels;
+        rappels.lecture_avance = avance;
+        rappels.taille_voulue = voulue_pour(".mkv");
+        compte();
+        const std::vector<TVue> vues = parcours(d.windows("grand"), nullptr, rappels, ".mkv");
+        const std::vector<std::string> faits = arrete();
+        EXPECT_EQ(faits.size(), 1000u);
+        EXPECT_EQ(faits.front(), "film1000.mkv");
+        EXPECT_EQ(faits.back(), "film1999.mkv");
+        ASSERT_EQ(vues.size(), 5000u);
+        std::size_t examinees = 0;
+        for (const TVue& vue : vues) {
+            const bool film = termine_par(vue.chemin, ".mkv");
+            EXPECT_EQ(vue.examinee, film) << vue.chemin;
+            EXPECT_EQ(vue.taille, film ? 10u : 0u) << vue.chemin;
+            examinees += vue.examinee ? 1 : 0;
+        }
+        EXPECT_EQ(examinees, 1000u);
+    }
+}
+
 // Without a word of which files are wanted, every entry is examined, as
 // ever.
 TEST_F(ExamenDiffere, SansRienDireToutEstExamine) {
