@@ -6,6 +6,7 @@
 #include "window/controles/TFileListBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
@@ -110,6 +111,14 @@ void banc_find(benchmark::State& etat, const TLieux* lieux) {
     banc_commande(etat, {"find", lieux->arbre, "-printf", "%s %y %p\n"});
 }
 
+void banc_fdfind_noms(benchmark::State& etat, const TLieux* lieux) {
+    banc_commande(etat, {"fdfind", "-H", "-I", ".", lieux->arbre});
+}
+
+void banc_fdfind_tailles(benchmark::State& etat, const TLieux* lieux) {
+    banc_commande(etat, {"fdfind", "-j32", "-S", "-100g", ".", lieux->arbre});
+}
+
 void banc_ls(benchmark::State& etat, const TLieux* lieux) {
     banc_commande(etat, {"ls", "-l", lieux->dossier});
 }
@@ -165,7 +174,8 @@ void banc_run_fenetre(benchmark::State& etat, TForm1* fenetre, const TLieux* lie
             etat.SetIterationTime(secondes(fin.instant - debut));
             cpu.ajoute(fin.cpu - cpu_debut);
             pic_mio = std::max(pic_mio, static_cast<double>(pic_memoire_kio() - repos) / 1024);
-            if (fenetre->etat.nb_entrees != attendu || fenetre->etat.nb_fichiers != 0) {
+            if (fenetre->etat.nb_entrees != attendu || fenetre->etat.nb_fichiers != 0 ||
+                fenetre->etat.nb_exclus != lieux->exclus) {
                 etat.SkipWithError("the run did not walk the whole tree once per mask");
                 break;
             }
@@ -215,6 +225,12 @@ void banc_liste_fichiers(benchmark::State& etat, const TLieux* lieux) {
             break;
         }
     }
+}
+
+void arme_plancher(TForm1* fenetre) {
+    fenetre->Edit1->setText("10");
+    fenetre->CheckBox_taille_limite_inf->setChecked(true);
+    laisse_reposer();
 }
 
 void prepare_dossier_100000(const std::string& hote) {

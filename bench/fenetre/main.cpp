@@ -5,6 +5,7 @@
 // memory of a run. Every figure of the summary comes from this one run.
 #include "bench/arbre.h"
 #include "bench/fenetre/bancs_fenetre.h"
+#include "bench/fenetre/collection.h"
 #include "bench/fenetre/depart.h"
 #include "bench/fenetre/formes.h"
 #include "bench/fenetre/rapporteur.h"
@@ -36,6 +37,8 @@ struct TOptions {
     // Where to make the trees of odd shapes (formes.h), a tmpfs; not run
     // when empty.
     std::string formes;
+    // Films of the video collection (collection.h); 0: not run.
+    int films = 40000;
 };
 
 bool lit_options(int argc, char** argv, TOptions& options) {
@@ -49,7 +52,7 @@ bool lit_options(int argc, char** argv, TOptions& options) {
         else if (argument.rfind("--formes=", 0) == 0)
             options.formes = argument.substr(9);
         else if (!valeur("--dossiers=", options.dossiers) && !valeur("--tours=", options.tours) &&
-                 !valeur("--reprises=", options.reprises))
+                 !valeur("--reprises=", options.reprises) && !valeur("--films=", options.films))
             return false;
     }
     return !options.arbre.empty();
@@ -82,6 +85,29 @@ void imprime_formes(const TRapporteur& rapporteur, const std::vector<TFormeMesur
     }
 }
 
+void imprime_collection(const TRapporteur& rapporteur, const TLieux& lieux) {
+    const TRapporteur::TMeilleur* find = rapporteur.meilleur("find/collection");
+    if (find == nullptr)
+        return;
+    std::printf("\nVideo collection of %lld films (%lld entries, %lld folders), the films "
+                "excluded under the size floor: best repetition, ms real (CPU), x find, "
+                "x fdfind -j32 -S\n",
+                static_cast<long long>(lieux.exclus), static_cast<long long>(lieux.compte.entrees),
+                static_cast<long long>(lieux.compte.dossiers));
+    const TRapporteur::TMeilleur* tailles = rapporteur.meilleur("fdfind_j32_S/collection");
+    for (const char* nom : {"find/collection", "fdfind_HI/collection", "fdfind_j32_S/collection",
+                            "window/one_mask/collection", "window/13_masks/collection"}) {
+        const TRapporteur::TMeilleur* m = rapporteur.meilleur(nom);
+        if (m == nullptr) {
+            std::printf("%-32s %9s\n", nom, "not run");
+            continue;
+        }
+        std::printf("%-32s %9.1f (%7.1f) %6.2f %6.2f\n", nom, m->secondes * 1e3, m->cpu * 1e3,
+                    m->secondes / find->secondes,
+                    tailles != nullptr ? m->secondes / tailles->secondes : 0.0);
+    }
+}
+
 void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
     struct TLigne {
         const char* nom;
@@ -91,8 +117,10 @@ void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
     };
     const TLigne lignes[] = {
         {"find", "find -printf '%s %y %p\\n'", "find", ""},
+        {"fdfind_HI", "fdfind -H -I (names only)", "find", ""},
+        {"fdfind_j32_S", "fdfind -j32 -S -100g (sizes)", "find", ""},
         {"floor", "floor: readdir + fstatat", "find", ""},
-        {"window/one_mask", "window run, one mask (*.mkv)", "find", "<= 0.8 x find"},
+        {"window/one_mask", "window run, one mask (*.mkv)", "find", "<= 0.45 x find"},
         {"window/13_masks", "window run, 13 masks", "window/one_mask", "<= 1.2 x 1 mask"},
         {"window/startup_100000_files", "start-up, 100,000-file folder", "", ""},
         {"window/file_list_100000_files", "file list, 100,000-file folder", "ls_l",
@@ -184,6 +212,25 @@ int main(int argc, char** argv) {
         while (fenetre.windowHandle() == nullptr || !fenetre.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+        // The video collection, its own window with the size floor on.
+        TLieux collection;
+        std::unique_ptr<TForm1> fenetre_collection;
+        if (options.films > 0) {
+            collection.arbre = std::filesystem::weakly_canonical(KORVEX_BENCH_COLLECTION).string();
+            collection.exclus = prepare_collection(collection.arbre, options.films).films;
+            collection.compte = parcours_nu(collection.arbre);
+            collection.programme_run =
+                prepare_programme(programmes + "/collection", chemin_windows(collection.arbre));
+            fenetre_collection = std::make_unique<TForm1>(collection.programme_run);
+            fenetre_collection->show();
+            while (fenetre_collection->windowHandle() == nullptr ||
+                   !fenetre_collection->windowHandle()->isExposed())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            arme_plancher(fenetre_collection.get());
+            std::cout << "Collection " << collection.arbre << ": " << collection.compte.entrees
+                      << " entries, " << collection.exclus << " films\n";
+        }
+
         std::vector<TFormeMesuree> formes;
         if (!options.formes.empty()) {
             for (const TForme& forme : prepare_formes(options.formes)) {
@@ -207,7 +254,12 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         };
+        const bool fdfind = std::system("command -v fdfind >/dev/null 2>&1") == 0;
         regle(benchmark::RegisterBenchmark("find", banc_find, &lieux));
+        if (fdfind) {
+            regle(benchmark::RegisterBenchmark("fdfind_HI", banc_fdfind_noms, &lieux));
+            regle(benchmark::RegisterBenchmark("fdfind_j32_S", banc_fdfind_tailles, &lieux));
+        }
         regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux, TAvant{}));
         regle(benchmark::RegisterBenchmark("window/one_mask", banc_run_fenetre, &fenetre, &lieux,
                                            std::string("*.mkv"), TAvant{}));
@@ -217,6 +269,21 @@ int main(int argc, char** argv) {
         regle(benchmark::RegisterBenchmark("window/file_list_100000_files", banc_liste_fichiers,
                                            &lieux));
         regle(benchmark::RegisterBenchmark("ls_l", banc_ls, &lieux));
+        if (fenetre_collection) {
+            regle(benchmark::RegisterBenchmark("find/collection", banc_find, &collection));
+            if (fdfind) {
+                regle(benchmark::RegisterBenchmark("fdfind_HI/collection", banc_fdfind_noms,
+                                                   &collection));
+                regle(benchmark::RegisterBenchmark("fdfind_j32_S/collection", banc_fdfind_tailles,
+                                                   &collection));
+            }
+            regle(benchmark::RegisterBenchmark("window/one_mask/collection", banc_run_fenetre,
+                                               fenetre_collection.get(), &collection,
+                                               std::string("*.mkv"), TAvant{}));
+            regle(benchmark::RegisterBenchmark("window/13_masks/collection", banc_run_fenetre,
+                                               fenetre_collection.get(), &collection, masques_video,
+                                               TAvant{}));
+        }
         for (TFormeMesuree& f : formes) {
             regle(
                 benchmark::RegisterBenchmark(("find/" + f.forme.nom).c_str(), banc_find, &f.lieux));
@@ -228,6 +295,7 @@ int main(int argc, char** argv) {
         TRapporteur rapporteur;
         benchmark::RunSpecifiedBenchmarks(&rapporteur);
         imprime_bilan(rapporteur, lieux);
+        imprime_collection(rapporteur, collection);
         imprime_formes(rapporteur, formes);
         benchmark::Shutdown();
     } catch (const TErreurArbre& erreur) {

@@ -14,6 +14,7 @@
 // A volume whose tools are missing is skipped with the reason.
 #include "bench/arbre.h"
 #include "bench/fenetre/bancs_fenetre.h"
+#include "bench/fenetre/collection.h"
 #include "bench/fenetre/depart.h"
 #include "bench/fenetre/rapporteur.h"
 #include "bench/fenetre/serveur_x.h"
@@ -48,6 +49,9 @@ struct TOptions {
     int gvfs = 100;      // folders of the GVFS share's tree
     int delai = 10;      // ms the share holds each request, sshfs's link each way
     int delai_us = 0;    // sshfs's link each way in microseconds, when given
+    // Films of the video collection copied to each drive (collection.h);
+    // 0: none.
+    int films = 5000;
     int tours = 1;
     int reprises = 3;
     std::string volumes = "share,sshfs,gvfs,ntfs,exfat,ext4";
@@ -68,7 +72,7 @@ bool lit_options(int argc, char** argv, TOptions& options) {
                  !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
                  !valeur("--gvfs=", options.gvfs) && !valeur("--delai=", options.delai) &&
                  !valeur("--delai_us=", options.delai_us) && !valeur("--tours=", options.tours) &&
-                 !valeur("--reprises=", options.reprises))
+                 !valeur("--reprises=", options.reprises) && !valeur("--films=", options.films))
             return false;
     }
     return true;
@@ -128,21 +132,29 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
             (volume.nom + "/fdfind_j32").c_str(), [racine, avant](benchmark::State& etat) {
                 banc_commande(etat, {"fdfind", "-HI", "-j32", "-S", "-100g", ".", racine}, avant);
             }));
-    // Without -HI, as the target for a GVFS share names it: the share
-    // holds no hidden names nor ignore files, so it walks the same entries.
-    if (programme_present("fdfind") && volume.nom.rfind("gvfs", 0) == 0)
+    // Names only: the least a walk of the names costs with fdfind.
+    if (programme_present("fdfind"))
+        regle(benchmark::RegisterBenchmark(
+            (volume.nom + "/fdfind_HI").c_str(), [racine, avant](benchmark::State& etat) {
+                banc_commande(etat, {"fdfind", "-H", "-I", ".", racine}, avant);
+            }));
+    // Without -HI: the trees hold no hidden names nor ignore files, so it
+    // walks the same entries, every file's size read.
+    if (programme_present("fdfind"))
         regle(benchmark::RegisterBenchmark(
             (volume.nom + "/fdfind_j32_S").c_str(), [racine, avant](benchmark::State& etat) {
                 banc_commande(etat, {"fdfind", "-j32", "-S", "-100g", ".", racine}, avant);
             }));
     // The floor, on the drives only: through a share it would take as long
     // as find.
-    if (avant && volume.nom != "sshfs" && volume.nom.rfind("gvfs", 0) != 0)
+    if (avant && volume.nom != "sshfs" && volume.nom.rfind("gvfs", 0) != 0 &&
+        volume.lieux.exclus == 0)
         regle(benchmark::RegisterBenchmark((volume.nom + "/floor").c_str(), banc_plancher,
                                            &volume.lieux, avant));
-    regle(benchmark::RegisterBenchmark((volume.nom + "/window/one_mask").c_str(), banc_run_fenetre,
-                                       volume.fenetre.get(), &volume.lieux, std::string("*.mkv"),
-                                       avant));
+    if (volume.lieux.exclus == 0)
+        regle(benchmark::RegisterBenchmark((volume.nom + "/window/one_mask").c_str(),
+                                           banc_run_fenetre, volume.fenetre.get(), &volume.lieux,
+                                           std::string("*.mkv"), avant));
     if (treize)
         regle(benchmark::RegisterBenchmark((volume.nom + "/window/13_masks").c_str(),
                                            banc_run_fenetre, volume.fenetre.get(), &volume.lieux,
@@ -151,9 +163,9 @@ void enregistre(TVolume& volume, const TOptions& options, bool treize, const TAv
 
 void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& volumes) {
     std::printf("\nSummary: best repetition of each, ms real (ms CPU); nothing listed\n");
-    std::printf("%-9s %8s %8s %17s %17s %17s %17s %17s %9s %9s %9s %9s\n", "volume", "entries",
-                "folders", "find", "fdfind -HI", "fdfind -S", "floor", "window, 1 mask", "x find",
-                "x fdf -HI", "x fdf -S", "13/1");
+    std::printf("%-12s %8s %8s %17s %17s %17s %17s %17s %17s %17s %7s %7s %7s %7s %7s\n", "volume",
+                "entries", "folders", "find", "fdfind -HI -S", "fdfind -H -I", "fdfind -S", "floor",
+                "window, 1 mask", "window, 13", "1/find", "1/fdHI", "1/fdS", "13/fdS", "13/1");
     for (const TVolume* volume : volumes) {
         const auto cellule = [&](const std::string& banc) {
             char texte[32] = "-";
@@ -169,14 +181,16 @@ void imprime_bilan(const TRapporteur& rapporteur, const std::vector<TVolume*>& v
                 std::snprintf(texte, sizeof texte, "%.2f", m->secondes / r->secondes);
             return std::string(texte);
         };
-        std::printf("%-9s %8lld %8lld %17s %17s %17s %17s %17s %9s %9s %9s %9s\n",
+        std::printf("%-12s %8lld %8lld %17s %17s %17s %17s %17s %17s %17s %7s %7s %7s %7s %7s\n",
                     volume->nom.c_str(), static_cast<long long>(volume->lieux.compte.entrees),
                     static_cast<long long>(volume->lieux.compte.dossiers), cellule("find").c_str(),
-                    cellule("fdfind_j32").c_str(), cellule("fdfind_j32_S").c_str(),
-                    cellule("floor").c_str(), cellule("window/one_mask").c_str(),
+                    cellule("fdfind_j32").c_str(), cellule("fdfind_HI").c_str(),
+                    cellule("fdfind_j32_S").c_str(), cellule("floor").c_str(),
+                    cellule("window/one_mask").c_str(), cellule("window/13_masks").c_str(),
                     rapport("window/one_mask", "find").c_str(),
-                    rapport("window/one_mask", "fdfind_j32").c_str(),
+                    rapport("window/one_mask", "fdfind_HI").c_str(),
                     rapport("window/one_mask", "fdfind_j32_S").c_str(),
+                    rapport("window/13_masks", "fdfind_j32_S").c_str(),
                     rapport("window/13_masks", "window/one_mask").c_str());
     }
 }
@@ -303,6 +317,28 @@ int main(int argc, char** argv) {
                 << " s, " << volume->lieux.compte.entrees << " entries\n";
             enregistre(*volume, options, false, [lecteur] { lecteur->refroidit(); });
             volumes.push_back(std::move(volume));
+            if (options.films > 0) {
+                // The video collection on a drive of its own of the same
+                // kind: 13 masks, the films kept and excluded by the floor.
+                const std::string films = dossier + "/collection-" + std::to_string(options.films);
+                const std::int64_t nb_films = prepare_collection(films, options.films).films;
+                std::string marque_films;
+                std::getline(std::ifstream(films + ".marque"), marque_films);
+                lecteurs.push_back(std::make_unique<TVolumeBoucle>(sorte, dossier + "/collection",
+                                                                   films, marque_films));
+                TVolumeBoucle* lecteur_films = lecteurs.back().get();
+                auto video = std::make_unique<TVolume>();
+                video->nom = nom + "_video";
+                video->lieux.arbre = lecteur_films->point();
+                video->lieux.compte = parcours_nu(lecteur_films->point());
+                video->lieux.exclus = nb_films;
+                video->fenetre = ouvre_fenetre(video->nom, lecteur_films->point());
+                arme_plancher(video->fenetre.get());
+                std::cout << video->nom << ": " << lecteur_films->point() << ", "
+                          << video->lieux.compte.entrees << " entries, " << nb_films << " films\n";
+                enregistre(*video, options, true, [lecteur_films] { lecteur_films->refroidit(); });
+                volumes.push_back(std::move(video));
+            }
         }
 
         TRapporteur rapporteur;
