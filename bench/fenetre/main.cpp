@@ -70,8 +70,8 @@ void imprime_formes(const TRapporteur& rapporteur, const std::vector<TFormeMesur
         return;
     std::printf("\nOdd shapes (tmpfs), one mask (*.mkv), nothing listed: best repetition; "
                 "peak RSS over the idle window, the largest\n");
-    std::printf("%-42s %9s %9s %9s %9s %12s\n", "", "find ms", "run ms", "x find", "run CPU",
-                "peak MiB");
+    std::printf("%-42s %9s %9s %9s %9s %12s %9s %9s\n", "", "find ms", "run ms", "x find",
+                "run CPU", "peak MiB", "x fd -HI", "x fd -S");
     for (const TFormeMesuree& f : formes) {
         const TRapporteur::TMeilleur* find = rapporteur.meilleur("find/" + f.forme.nom);
         const TRapporteur::TMeilleur* run = rapporteur.meilleur("window/one_mask/" + f.forme.nom);
@@ -79,9 +79,13 @@ void imprime_formes(const TRapporteur& rapporteur, const std::vector<TFormeMesur
             std::printf("%-42s %9s\n", f.forme.expose.c_str(), "not run");
             continue;
         }
-        std::printf("%-42s %9.1f %9.1f %9.2f %9.1f %12.1f\n", f.forme.expose.c_str(),
+        const auto rapport = [&](const std::string& banc) {
+            const TRapporteur::TMeilleur* m = rapporteur.meilleur(banc + "/" + f.forme.nom);
+            return m != nullptr && m->secondes > 0 ? run->secondes / m->secondes : 0.0;
+        };
+        std::printf("%-42s %9.1f %9.1f %9.2f %9.1f %12.1f %9.2f %9.2f\n", f.forme.expose.c_str(),
                     find->secondes * 1e3, run->secondes * 1e3, run->secondes / find->secondes,
-                    run->cpu * 1e3, run->pic_mio);
+                    run->cpu * 1e3, run->pic_mio, rapport("fdfind_HI"), rapport("fdfind_j32_S"));
     }
 }
 
@@ -287,6 +291,12 @@ int main(int argc, char** argv) {
         for (TFormeMesuree& f : formes) {
             regle(
                 benchmark::RegisterBenchmark(("find/" + f.forme.nom).c_str(), banc_find, &f.lieux));
+            if (fdfind) {
+                regle(benchmark::RegisterBenchmark(("fdfind_HI/" + f.forme.nom).c_str(),
+                                                   banc_fdfind_noms, &f.lieux));
+                regle(benchmark::RegisterBenchmark(("fdfind_j32_S/" + f.forme.nom).c_str(),
+                                                   banc_fdfind_tailles, &f.lieux));
+            }
             regle(benchmark::RegisterBenchmark(("window/one_mask/" + f.forme.nom).c_str(),
                                                banc_run_fenetre, f.fenetre.get(), &f.lieux,
                                                std::string("*.mkv"), TAvant{}));
