@@ -8,7 +8,7 @@
 
 #include "engine/presse_papier.h"
 #include "platform/chemins.h"
-#include "platform/locale.h"
+#include "platform/texte/locale.h"
 #include "window/controles/TMemo.h"
 #include "window/controles/TRadioGroup.h"
 

@@ -1,4 +1,4 @@
-#include "platform/repli_casse.h"
+#include "platform/texte/repli_casse.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +11,7 @@ struct Repli {
 };
 
 constexpr Repli REPLIS[] = {
-#include "platform/repli_casse_table.inc"
+#include "platform/texte/repli_casse_table.inc"
 };
 
 constexpr bool trie() {

@@ -1,4 +1,4 @@
-#include "platform/texte.h"
+#include "platform/texte/texte.h"
 
 std::string majuscules(std::string texte) {
     for (char& c : texte) {

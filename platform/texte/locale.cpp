@@ -1,4 +1,4 @@
-#include "platform/locale.h"
+#include "platform/texte/locale.h"
 
 #include <clocale>
 

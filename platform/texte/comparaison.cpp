@@ -1,6 +1,6 @@
-#include "platform/comparaison.h"
+#include "platform/texte/comparaison.h"
 
-#include "platform/repli_casse.h"
+#include "platform/texte/repli_casse.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/comparaison.h"
+#include "platform/texte/comparaison.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/entier.h"
+#include "platform/texte/entier.h"
 
 #include <gtest/gtest.h>
 
