@@ -4,8 +4,8 @@
 #include "engine/UTIL.h"
 #include "engine/fichier_retenu.h"
 #include "engine/presse_papier.h"
+#include "platform/concurrence/pool_lecture.h"
 #include "platform/identite.h"
-#include "platform/pool_lecture.h"
 #include "platform/texte/comparaison.h"
 #include "platform/texte/texte.h"
 

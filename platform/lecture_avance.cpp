@@ -3,11 +3,11 @@
 #include "platform/automontage.h"
 #include "platform/chemin_du_dossier.h"
 #include "platform/chemins.h"
+#include "platform/concurrence/pool_lecture.h"
+#include "platform/concurrence/verrou.h"
 #include "platform/enumeration_donnees.h"
 #include "platform/enumeration_gio.h"
 #include "platform/lecteurs.h"
-#include "platform/pool_lecture.h"
-#include "platform/verrou.h"
 #include "platform/volume_parti.h"
 
 #include <algorithm>

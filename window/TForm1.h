@@ -6,7 +6,7 @@
 #include "engine/TEtatTraitement.h"
 #include "engine/TMoteur.h"
 #include "memory/place_dernier_rep.h"
-#include "platform/appel_en_fond.h"
+#include "platform/concurrence/appel_en_fond.h"
 #include "window/TControlesFenetre.h"
 #include "window/TReglagesFenetre.h"
 #include "window/TServicesFenetre.h"

@@ -4,8 +4,8 @@
 #include "dossier_temporaire.h"
 
 #include "platform/chemins.h"
+#include "platform/concurrence/pool_lecture.h"
 #include "platform/descente.h"
-#include "platform/pool_lecture.h"
 
 #include <gtest/gtest.h>
 

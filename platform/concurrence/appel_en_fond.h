@@ -75,10 +75,3 @@ private:
 // Calls started and not yet returned, abandoned ones included: threads that
 // may still be blocked in the kernel.
 int appels_en_cours();
-
-// Ends the program with `code`. When a call is still under way, or a reader
-// of the pool (pool_lecture.h) has a task running or waiting, the process
-// ends at once (its standard streams flushed), without the destructors of static objects nor the
-// handlers registered with atexit: none of them may wait for a thread blocked in the kernel, nor be
-// torn down under it. Otherwise it returns `code`, for main to return.
-int fin_du_programme(int code);

@@ -1,6 +1,6 @@
 // The readers: a task stuck in them never holds whoever waits for it, nor
 // the tasks that follow.
-#include "platform/pool_lecture.h"
+#include "platform/concurrence/pool_lecture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // One blocking call on a thread of its own: its answer comes back, what it
 // throws is thrown to the asker, and an asker that stops waiting is never
 // held by a call that does not return.
-#include "platform/appel_en_fond.h"
+#include "platform/concurrence/appel_en_fond.h"
+#include "platform/concurrence/fin_du_programme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,8 @@
-#include "platform/appel_en_fond.h"
-
-#include "platform/pool_lecture.h"
+#include "platform/concurrence/appel_en_fond.h"
 
 #include <atomic>
-#include <cstdio>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -63,15 +59,4 @@ void TAppelAttendu::lance(const std::shared_ptr<TPartage>& partage, std::functio
 
 int appels_en_cours() {
     return en_cours.load();
-}
-
-int fin_du_programme(int code) {
-    // A reader may be at a task (stuck in the kernel on a share that hangs,
-    // or a read nobody waits for any more) that uses objects of the
-    // program's own: the drive table, the root drive's description. Static
-    // destructors would free them under it.
-    if (appels_en_cours() == 0 && TPoolLecture::commun().en_cours() == 0)
-        return code;
-    std::fflush(nullptr);
-    _exit(code);
 }
