@@ -5,7 +5,7 @@
 #include "engine/fichier_retenu.h"
 #include "engine/presse_papier.h"
 #include "platform/concurrence/pool_lecture.h"
-#include "platform/identite.h"
+#include "platform/systeme/identite.h"
 #include "platform/texte/comparaison.h"
 #include "platform/texte/texte.h"
 

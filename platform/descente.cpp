@@ -1,6 +1,6 @@
 #include "platform/descente.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include <algorithm>
 #include <limits>

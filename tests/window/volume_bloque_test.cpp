@@ -7,7 +7,7 @@
 #include "pendant_marche.h"
 
 #include "montage_lent.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "platform/concurrence/appel_en_fond.h"
 #include "platform/concurrence/pool_lecture.h"
 #include "window/TSortiesFenetre.h"
