@@ -3,7 +3,7 @@
 #include "bench/reglages_bench.h"
 #include "engine/TMoteur.h"
 #include "engine/UTIL.h"
-#include "platform/texte.h"
+#include "platform/texte/texte.h"
 
 std::vector<std::string> masques_de(const std::string& texte) {
     std::vector<std::string> masques;

@@ -3,7 +3,7 @@
 #include "bench/arbre.h"
 #include "bench/bancs.h"
 #include "bench/bilan.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include "window/boucle_evenements.h"
 

@@ -1,7 +1,7 @@
 #include "engine/fichier_catalogue.h"
 
-#include "platform/chemins.h"
-#include "platform/fichiers_texte.h"
+#include "platform/chemins/chemins.h"
+#include "platform/systeme/fichiers_texte.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "engine/fichier_retenu.h"
 
 #include "engine/UTIL.h"
-#include "platform/texte.h"
+#include "platform/texte/texte.h"
 
 #include <string_view>
 #include <vector>

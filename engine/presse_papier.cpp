@@ -1,7 +1,7 @@
 // The plain text and the HTML table of the clipboard.
 #include "engine/presse_papier.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include <algorithm>
 #include <cstddef>

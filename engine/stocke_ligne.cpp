@@ -1,8 +1,8 @@
 // The catalogue line of one retained entry, and the running total caption.
 #include "engine/TMoteur.h"
 #include "engine/fichier_retenu.h"
-#include "platform/entier.h"
-#include "platform/locale.h"
+#include "platform/texte/entier.h"
+#include "platform/texte/locale.h"
 
 #include <algorithm>
 #include <string_view>

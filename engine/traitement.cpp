@@ -4,10 +4,10 @@
 #include "engine/UTIL.h"
 #include "engine/fichier_retenu.h"
 #include "engine/presse_papier.h"
-#include "platform/comparaison.h"
-#include "platform/identite.h"
-#include "platform/pool_lecture.h"
-#include "platform/texte.h"
+#include "platform/concurrence/pool_lecture.h"
+#include "platform/systeme/identite.h"
+#include "platform/texte/comparaison.h"
+#include "platform/texte/texte.h"
 
 #include <algorithm>
 #include <functional>

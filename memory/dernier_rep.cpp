@@ -1,7 +1,7 @@
 #include "memory/dernier_rep.h"
 
-#include "platform/fichiers_texte.h"
-#include "platform/temporaires_abandonnes.h"
+#include "platform/systeme/fichiers_texte.h"
+#include "platform/systeme/temporaires_abandonnes.h"
 
 // The program's folder is what comes before its last backslash, or before a
 // drive's colon. A colon elsewhere is a byte of a folder's name on this

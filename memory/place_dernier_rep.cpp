@@ -1,9 +1,10 @@
 #include "memory/place_dernier_rep.h"
 
 #include "memory/dernier_rep.h"
-#include "platform/chemins.h"
-#include "platform/dossiers_utilisateur.h"
-#include "platform/requetes.h"
+#include "platform/chemins/chemins.h"
+#include "platform/systeme/dossiers_utilisateur.h"
+#include "platform/systeme/memoire_lettres.h"
+#include "platform/systeme/requetes.h"
 
 TPlaceDernierRep place_dernier_rep(const std::string& rep_programme, bool programme_installe,
                                    const std::string& rep_etat, const std::string& rep_personnel) {

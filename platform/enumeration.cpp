@@ -1,8 +1,8 @@
 #include "platform/enumeration.h"
 #include "platform/enumeration_donnees.h"
 
-#include "platform/chemins.h"
-#include "platform/lecteurs.h"
+#include "platform/chemins/chemins.h"
+#include "platform/chemins/lecteurs.h"
 
 #include <algorithm>
 #include <array>

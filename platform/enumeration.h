@@ -6,6 +6,8 @@
 // equal ones by their raw bytes. Unopenable folders give no entry at all;
 // entries whose target cannot be examined (broken link, no permission) are
 // files of size 0; entries gone when they are examined are not given.
+#include "platform/systeme/identite.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -17,14 +19,6 @@
 inline constexpr std::uint32_t attr_cache = 2;
 inline constexpr std::uint32_t attr_repertoire = 16;
 inline constexpr std::uint32_t attr_archive = 32;
-
-// What identifies a folder on the host, to refuse a descent into a link that
-// leads back to a folder on the current way down.
-struct TIdentite {
-    std::uint64_t peripherique = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const TIdentite&) const = default;
-};
 
 struct TEntreeRepertoire {
     std::string nom;             // as the system shows it (see chemins.h)
@@ -71,7 +65,6 @@ public:
     struct TDonnees; // what the host gives, kept out of this header
 
 private:
-    friend class TDescente;
     // Takes over the folder open at `fd` (given or not "." and "..").
     TEnumeration(int fd, bool points);
 

@@ -1,6 +1,6 @@
 #include "platform/enumeration_gio.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,14 +1,15 @@
 #include "platform/lecture_avance.h"
 
-#include "platform/automontage.h"
-#include "platform/chemin_du_dossier.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
+#include "platform/chemins/lecteurs.h"
+#include "platform/chemins/table_montages.h"
+#include "platform/concurrence/pool_lecture.h"
+#include "platform/concurrence/verrou.h"
 #include "platform/enumeration_donnees.h"
 #include "platform/enumeration_gio.h"
-#include "platform/lecteurs.h"
-#include "platform/pool_lecture.h"
-#include "platform/verrou.h"
-#include "platform/volume_parti.h"
+#include "platform/systeme/automontage.h"
+#include "platform/systeme/chemin_du_dossier.h"
+#include "platform/systeme/volume_parti.h"
 
 #include <algorithm>
 #include <atomic>
@@ -66,37 +67,6 @@ constexpr std::size_t entrees_par_morceau = 128;
 constexpr unsigned long configfs_magic = 0x62656570;
 constexpr unsigned long fusectl_magic = 0x65735543;
 constexpr unsigned long mqueue_magic = 0x19800202;
-
-// The file system type the mount table gives for the device `dev`.
-std::string type_du_montage(dev_t dev) {
-    std::string type;
-    FILE* table = std::fopen("/proc/self/mountinfo", "re");
-    if (table == nullptr) {
-        return type;
-    }
-    char* ligne = nullptr;
-    std::size_t taille = 0;
-    const std::string numeros = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
-    while (getline(&ligne, &taille, table) > 0) {
-        // "36 35 98:0 /racine /point options... - type source options"
-        const std::string_view texte(ligne);
-        const auto champ3 = texte.find(' ', texte.find(' ') + 1);
-        if (champ3 == std::string_view::npos ||
-            texte.substr(champ3 + 1, numeros.size() + 1) != numeros + " ") {
-            continue;
-        }
-        const auto tiret = texte.find(" - ");
-        if (tiret == std::string_view::npos) {
-            continue;
-        }
-        const auto debut = tiret + 3;
-        type = std::string(texte.substr(debut, texte.find(' ', debut) - debut));
-        break;
-    }
-    std::free(ligne);
-    std::fclose(table);
-    return type;
-}
 
 // Whether a file system of type `type`, on device `dev`, holds no user
 // files.

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes platform/repli_casse_table.inc from Unicode's CaseFolding.txt.
+"""Writes platform/texte/repli_casse_table.inc from Unicode's CaseFolding.txt.
 
 Keeps the simple case folding: the mappings of status C (common) and S
 (simple), one code point to one code point. Usage:
 
     python3 scripts/repli_casse.py /usr/share/unicode/CaseFolding.txt \
-        > platform/repli_casse_table.inc
+        > platform/texte/repli_casse_table.inc
 
 (/usr/share/unicode/CaseFolding.txt comes with Debian's unicode-data.)
 """

@@ -3,9 +3,9 @@
 #include "engine/UTIL.h"
 #include "memory/dernier_rep.h"
 #include "memory/place_dernier_rep.h"
-#include "platform/chemins.h"
-#include "platform/entier.h"
-#include "platform/requetes.h"
+#include "platform/chemins/chemins.h"
+#include "platform/systeme/requetes.h"
+#include "platform/texte/entier.h"
 #include "window/boites_message.h"
 #include "window/centrage.h"
 #include "window/controles/TDirectoryListBox.h"
@@ -92,9 +92,6 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
         colore();
         show();
     };
-    suivi_enregistrements.setInterval(10);
-    connect(&suivi_enregistrements, &QTimer::timeout, this, [this] { suit_enregistrements(); });
-
     retrouve_memoire();
     cree_controles();
     // Shown already, while start-up waited on the disk: the controls made
@@ -123,34 +120,12 @@ TForm1::TForm1(const std::string& chemin_programme_fichier)
 TForm1::~TForm1() = default;
 
 void TForm1::retrouve_memoire() {
-    // Where the file lives takes a look at the program folder and the
-    // user's entry (a network directory may be slow), and the state folder
-    // may lie on a share that hangs: nothing of it is asked on this thread.
-    const std::string rep_programme = rep_du_programme(chemin_programme_fichier);
-    recherche_place.emplace([rep_programme] { return place_dernier_rep(rep_programme); });
-    // The letters are handed to the drives as soon as they are read, in the
-    // background too: read late, they still serve the volumes not lettered
-    // by then, and the next store keeps them.
-    lecture_lettres.emplace([recherche = *recherche_place, rep_programme] {
-        TPlaceDernierRep place{rep_programme, rep_programme};
-        try {
-            place = recherche.resultat();
-        } catch (...) {
-        }
-        retient_lettres_dans(place.dossier + suffixe_lettres);
-        return true;
-    });
-    attend_appel(*lecture_lettres, limite_memoire, false);
+    enregistrements.memoire().retrouve(rep_du_programme(chemin_programme_fichier));
+    attend_appel(*enregistrements.memoire().lecture_lettres(), limite_memoire, false);
 }
 
 TPlaceDernierRep TForm1::place_trouvee() const {
-    if (recherche_place && recherche_place->pret()) {
-        try {
-            return recherche_place->resultat();
-        } catch (...) {
-        }
-    }
-    return {etat.rep_programme, etat.rep_programme};
+    return enregistrements.memoire().place_trouvee({etat.rep_programme, etat.rep_programme});
 }
 
 void TForm1::FormCreate() {
@@ -158,7 +133,7 @@ void TForm1::FormCreate() {
     // A state folder that does not answer in time counts as an unreadable
     // ~korvex.rep: the browser opens on the folder it falls back to.
     const std::optional<std::string> dernier = demande_en_fond<std::string>(
-        [recherche = *recherche_place] {
+        [recherche = *enregistrements.memoire().recherche_place()] {
             try {
                 return premiere_ligne_lecture(recherche.resultat().dossier, suffixe_dernier_rep);
             } catch (...) {
@@ -227,19 +202,19 @@ void TForm1::InitialiserExplorateur() {
         if (!depart.empty()) {
             const std::optional<bool> existe = demande_en_fond<bool>(
                 [depart] { return repertoire_existe(depart); }, true, limite_dossier_memorise);
-            if (fin_demandee_)
+            if (fin.demandee())
                 return;
             if (existe && *existe)
                 lu = lit_dossier(depart);
         }
-        if (fin_demandee_)
+        if (fin.demandee())
             return;
         if (!requete.perimee() && !(lu && lu->existe)) {
             // The program folder, or the home folder for an installed program.
             depart = place_memoire.repli;
             etat.dernier_rep = place_memoire.repli;
             lu = depart.empty() ? std::optional<TLecture>(TLecture{}) : lit_dossier(depart);
-            if (fin_demandee_)
+            if (fin.demandee())
                 return;
         }
         if (!requete.perimee()) {
@@ -255,91 +230,12 @@ void TForm1::InitialiserExplorateur() {
             FileListBox1->relit();
         }
     }
-    if (fin_demandee_)
+    if (fin.demandee())
         return;
     FilterComboBox1->fixe_filtre(filtre_demarrage);
     FilterComboBox1->fixe_index(0);
     FileListBox1->fixe_zone_nom(FileEdit);
     DirectoryListBox1->fixe_liste_fichiers(FileListBox1);
-}
-
-void TForm1::affiche_rep_courant() {
-    Label1->Caption(DirectoryListBox1->Directory());
-    Label2->Caption(std::to_string(FileListBox1->nombre_elements()) +
-                    " fichiers dans rep. courant");
-}
-
-void TForm1::DirectoryListBox1Change() {
-    Label9->Caption(DirectoryListBox1->Directory());
-}
-
-void TForm1::DirectoryListBox1MouseMove() {
-    affiche_rep_courant();
-}
-
-void TForm1::FilterComboBox1Change() {
-    affiche_rep_courant();
-}
-
-void TForm1::SpeedButton1Click() {
-    // Once the program is to end, no new run starts.
-    if (fin_demandee_)
-        return;
-    marche([this] { moteur.SpeedButton1Click(); });
-}
-
-void TForm1::affiche_exception(const std::exception_ptr& erreur) {
-    try {
-        std::rethrow_exception(erreur);
-    } catch (const std::exception& e) {
-        affiche_erreur_fenetre(e.what());
-    } catch (...) {
-        affiche_erreur_fenetre("Erreur inattendue");
-    }
-}
-
-void TForm1::affiche_erreur_fenetre(const std::string& texte) {
-    // Once the program is to end, no box holds it back.
-    if (fin_demandee_)
-        return;
-    affiche_erreur(this, QString::fromUtf8(texte + "."));
-}
-
-void TForm1::lie_evenements() {
-    connect(DirectoryListBox1, &TDirectoryListBox::OnChange, this,
-            [this] { protege([this] { DirectoryListBox1Change(); }); });
-    connect(DirectoryListBox1, &TDirectoryListBox::OnMouseMove, this,
-            [this] { protege([this] { DirectoryListBox1MouseMove(); }); });
-    connect(DirectoryListBox1, &TDirectoryListBox::OnKeyDown, this,
-            [this](QKeyEvent* e) { protege([this, e] { DirectoryListBox1KeyDown(e); }); });
-    connect(FilterComboBox1, &TFilterComboBox::OnChange, this,
-            [this] { protege([this] { FilterComboBox1Change(); }); });
-    connect(FileListBox1, &TFileListBox::OnDblClick, this,
-            [this] { protege([this] { FileListBox1DblClick(); }); });
-    FileEdit->installEventFilter(this);
-    for (QPushButton* bouton : {Button1, Button4, Button5, Button6})
-        bouton->installEventFilter(this);
-
-    auto clic = [this](QAbstractButton* bouton, void (TForm1::*gestionnaire)()) {
-        connect(bouton, &QAbstractButton::clicked, this, [this, gestionnaire] {
-            protege([this, gestionnaire] { (this->*gestionnaire)(); });
-        });
-    };
-    clic(SpeedButton1, &TForm1::SpeedButton1Click);
-    clic(SpeedButton3, &TForm1::Copierdanslepressepaier1Click);
-    clic(SpeedButton2, &TForm1::SpeedButton2Click);
-    clic(SpeedButton4, &TForm1::SpeedButton2Click);
-    clic(SpeedButton_initialisation, &TForm1::SpeedButton_initialisationClick);
-    clic(CheckBox2_fichier_autorise, &TForm1::SpeedButton_initialisationClick);
-    clic(CheckBox_extension_exclue, &TForm1::SpeedButton_initialisationClick);
-    clic(CheckBox_taille_limite_inf, &TForm1::SpeedButton_initialisationClick);
-    clic(Button6, &TForm1::Button6Click);
-    clic(Button5, &TForm1::Button5Click);
-    clic(Button1, &TForm1::Button1Click);
-    clic(Button4, &TForm1::Button4Click);
-    for (TRadioGroup* groupe : {RadioGroup_que_fic_ou_non, RadioGroup_sous_rep_recursif})
-        connect(groupe, &TRadioGroup::OnClick, this,
-                [this] { protege([this] { SpeedButton_initialisationClick(); }); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* evenement) {
@@ -348,19 +244,6 @@ void TForm1::resizeEvent(QResizeEvent* evenement) {
     // on the disk).
     if (defilement != nullptr)
         defilement->setGeometry(rect());
-}
-
-void TForm1::ancre_controles() {
-    // The folder list shows a whole number of items.
-    int plus_large = client->width() - taille_reference.width();
-    int plus_haut = client->height() - taille_reference.height();
-    int bordure = 2 * DirectoryListBox1->frameWidth();
-    int elements = std::max((548 - bordure + plus_haut) / TDirectoryListBox::hauteur_element, 1);
-    DirectoryListBox1->setGeometry(4, 192, 221,
-                                   elements * TDirectoryListBox::hauteur_element + bordure);
-    FileListBox1->setGeometry(232, 216, 246, std::max(526 + plus_haut, 0));
-    Memo1->setGeometry(992, 208, std::max(599 + plus_large, 0), 174);
-    Memo2->setGeometry(992, 422, std::max(597 + plus_large, 0), std::max(318 + plus_haut, 0));
 }
 
 bool TForm1::event(QEvent* evenement) {
@@ -388,52 +271,5 @@ void TForm1::ajuste_cadre() {
 }
 
 void TForm1::enregistre_dernier_rep(const std::string& rep) {
-    // The stores land in the order of the runs, each after the one before:
-    // the folder kept is the last run's.
-    std::optional<TAppelEnFond<bool>> precedent;
-    if (!enregistrements.empty())
-        precedent = enregistrements.back();
-    enregistrements.emplace_back([precedent, recherche = recherche_place, lettres = lecture_lettres,
-                                  place = place_memoire, rep_programme = etat.rep_programme,
-                                  rep]() mutable {
-        if (precedent)
-            precedent->attend_fin();
-        // The letters read first: stored after them, they are kept.
-        if (lettres)
-            lettres->attend_fin();
-        // The place found, should it have come after start-up.
-        if (recherche) {
-            try {
-                place = recherche->resultat();
-            } catch (...) {
-            }
-        }
-        bool reussi = true;
-        enregistre_dans_place(place, rep_programme, rep, [&reussi] { reussi = false; });
-        return reussi;
-    });
-    suivi_enregistrements.start();
-}
-
-void TForm1::suit_enregistrements() {
-    while (!enregistrements.empty() && enregistrements.front().pret()) {
-        bool reussi = false;
-        try {
-            reussi = enregistrements.front().resultat();
-        } catch (...) {
-        }
-        enregistrements.pop_front();
-        if (!reussi)
-            QApplication::beep();
-    }
-    if (enregistrements.empty())
-        suivi_enregistrements.stop();
-}
-
-void TForm1::attend_enregistrements() {
-    // A store on a disk that answers takes milliseconds; one on a share that
-    // hangs must not keep a program the user asked to end alive for ever.
-    if (!enregistrements.empty())
-        enregistrements.back().attend(std::chrono::seconds(5));
-    suit_enregistrements();
+    enregistrements.enregistre(place_memoire, etat.rep_programme, rep);
 }

@@ -6,17 +6,16 @@
 #include "engine/TEtatTraitement.h"
 #include "engine/TMoteur.h"
 #include "memory/place_dernier_rep.h"
-#include "platform/appel_en_fond.h"
 #include "window/TControlesFenetre.h"
 #include "window/TReglagesFenetre.h"
 #include "window/TServicesFenetre.h"
 #include "window/TSortiesFenetre.h"
 #include "window/controles/attente_disque.h"
+#include "window/enregistrements_fenetre.h"
+#include "window/fin_fenetre.h"
 
-#include <QTimer>
 #include <QWidget>
 
-#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -74,7 +73,7 @@ public:
     // The error box, with the error's text and a period.
     void affiche_erreur_fenetre(const std::string& texte);
 
-    bool fin_demandee() const override { return fin_demandee_; }
+    bool fin_demandee() const override { return fin.demandee(); }
 
     // Stores the folder in ~korvex.rep in the background: a program folder
     // on a volume that does not answer never holds the window. A failure
@@ -83,7 +82,7 @@ public:
     // Waits until every store asked has ended, at most 5 s: the program's
     // end leaves ~korvex.rep written when the disk answers, and a disk that
     // hangs does not keep the program alive.
-    void attend_enregistrements();
+    void attend_enregistrements() { enregistrements.attend(); }
 
 protected:
     void resizeEvent(QResizeEvent* evenement) override;
@@ -104,8 +103,6 @@ private:
     void place_sur_ecran();
     // The window's colour.
     void colore();
-    // Beeps for each store that has failed since, in order.
-    void suit_enregistrements();
     void cree_controles();
     void cree_colonne_exploration();
     void cree_colonne_options();
@@ -129,14 +126,8 @@ private:
     // quit asked meanwhile ends the program once the outermost walk has
     // returned: until then the window stays on screen.
     template <class F> void marche(F&& travail) {
-        ++marches_en_cours;
-        protege(travail);
-        if (--marches_en_cours == 0 && fin_demandee_)
-            demande_fin();
+        fin.marche([this, &travail] { protege(travail); });
     }
-    // Asks the application to end: the window closes and the event loop
-    // ends when it takes the request.
-    void demande_fin();
 
     // Runs a handler's work so that no exception reaches the event loop.
     template <class F> void protege(F&& travail) {
@@ -149,16 +140,12 @@ private:
 
     // The waits of the window on the disk; alive before any control.
     TContexteAttente contexte_attente;
-    // Stores of ~korvex.rep not yet seen ended, oldest first, and the timer
-    // that looks at them while there are some.
-    std::deque<TAppelEnFond<bool>> enregistrements;
-    // The search of the place of ~korvex.rep: the stores wait for its answer,
-    // however late, the start-up only a while.
-    std::optional<TAppelEnFond<TPlaceDernierRep>> recherche_place;
-    // The reading of the drive letters: a store waits for it, however late,
-    // so that ~korvex.rep is never stored before the letters it names.
-    std::optional<TAppelEnFond<bool>> lecture_lettres;
-    QTimer suivi_enregistrements;
+    // The search of the place of ~korvex.rep, the reading of the drive
+    // letters and the stores of both: the stores wait for the search and
+    // the reading, however late, the start-up only a while.
+    TEnregistrementsFenetre enregistrements;
+    // Quit, the walks under way, the program's end.
+    TFinFenetre fin{*this, etat, contexte_attente, enregistrements};
     std::string chemin_programme_fichier;
     TReglagesFenetre reglages;
     TSortiesFenetre sorties;
@@ -175,9 +162,6 @@ private:
     // small screen.
     QSize taille_ouverture;
     bool cadre_ajuste = false;
-    bool fin_demandee_ = false;
-    // Walks under way, nested in one another's event processing.
-    int marches_en_cours = 0;
     // A walk of the Ctrl key in the folder list is under way.
     bool marche_ctrl_en_cours = false;
     // Enter was pressed in the mask box, which has kept the focus since:

@@ -107,10 +107,7 @@ void TForm1::closeEvent(QCloseEvent* evenement) {
     // Closing the window is quitting: a walk in progress stops after the
     // entry in hand and its run ends without waiting on the user, the
     // window on screen until then.
-    etat.arret_demande = true;
-    fin_demandee_ = true;
-    contexte_attente.fin = true;
-    if (marches_en_cours > 0) {
+    if (!fin.quitte()) {
         evenement->ignore();
         return;
     }

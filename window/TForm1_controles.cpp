@@ -386,3 +386,16 @@ void TForm1::fixe_ordre_tabulation() {
     for (std::size_t i = 1; i < std::size(ordre); ++i)
         setTabOrder(ordre[i - 1], ordre[i]);
 }
+
+void TForm1::ancre_controles() {
+    // The folder list shows a whole number of items.
+    int plus_large = client->width() - taille_reference.width();
+    int plus_haut = client->height() - taille_reference.height();
+    int bordure = 2 * DirectoryListBox1->frameWidth();
+    int elements = std::max((548 - bordure + plus_haut) / TDirectoryListBox::hauteur_element, 1);
+    DirectoryListBox1->setGeometry(4, 192, 221,
+                                   elements * TDirectoryListBox::hauteur_element + bordure);
+    FileListBox1->setGeometry(232, 216, 246, std::max(526 + plus_haut, 0));
+    Memo1->setGeometry(992, 208, std::max(599 + plus_large, 0), 174);
+    Memo2->setGeometry(992, 422, std::max(597 + plus_large, 0), std::max(318 + plus_haut, 0));
+}

@@ -1,6 +1,6 @@
 #include "window/chemin_bureau.h"
 
-#include "platform/requetes.h"
+#include "platform/systeme/requetes.h"
 
 std::string chemin_bureau() {
     return rep_bureau();

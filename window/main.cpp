@@ -1,5 +1,6 @@
-#include "platform/appel_en_fond.h"
-#include "platform/limites.h"
+#include "platform/concurrence/appel_en_fond.h"
+#include "platform/concurrence/fin_du_programme.h"
+#include "platform/systeme/limites.h"
 #include "window/TForm1.h"
 #include "window/boucle_evenements.h"
 

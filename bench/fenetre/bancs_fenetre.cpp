@@ -1,7 +1,7 @@
 #include "bench/fenetre/bancs_fenetre.h"
 
 #include "bench/fenetre/mesures.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "window/TForm1.h"
 #include "window/controles/TFileListBox.h"
 

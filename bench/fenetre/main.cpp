@@ -10,7 +10,7 @@
 #include "bench/fenetre/formes.h"
 #include "bench/fenetre/rapporteur.h"
 #include "bench/fenetre/serveur_x.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "window/TForm1.h"
 
 #include <QApplication>

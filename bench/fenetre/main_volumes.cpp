@@ -22,7 +22,7 @@
 #include "bench/fenetre/volumes.h"
 #include "montage_lent.h"
 #include "partage_gvfs.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "platform/enumeration_gio.h"
 #include "window/TForm1.h"
 

@@ -8,9 +8,9 @@
 #include "bench/sorties_bench.h"
 #include "engine/TMoteur.h"
 #include "montage_lent.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
+#include "platform/concurrence/pool_lecture.h"
 #include "platform/copie_parcours.h"
-#include "platform/pool_lecture.h"
 
 #include <benchmark/benchmark.h>
 

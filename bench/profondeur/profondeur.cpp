@@ -5,8 +5,8 @@
 #include "bench/reglages_bench.h"
 #include "bench/sorties_bench.h"
 #include "engine/TMoteur.h"
-#include "platform/chemins.h"
-#include "platform/limites.h"
+#include "platform/chemins/chemins.h"
+#include "platform/systeme/limites.h"
 
 #include <benchmark/benchmark.h>
 

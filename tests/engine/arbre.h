@@ -1,7 +1,7 @@
 #pragma once
 // A temporary folder tree on the host, removed at the end of the test, and
 // its Windows path text as the engine sees it.
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include <cstdint>
 #include <filesystem>

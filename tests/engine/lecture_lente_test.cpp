@@ -6,7 +6,7 @@
 #include "engine/TMoteur.h"
 #include "faux.h"
 #include "montage_lent.h"
-#include "platform/pool_lecture.h"
+#include "platform/concurrence/pool_lecture.h"
 #include "platform/utilisateur_ordinaire.h"
 #include "poste.h"
 

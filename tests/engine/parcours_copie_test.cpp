@@ -5,7 +5,7 @@
 #include "engine/TMoteur.h"
 #include "faux.h"
 #include "limite_fichiers.h"
-#include "platform/identite.h"
+#include "platform/systeme/identite.h"
 
 #include <gtest/gtest.h>
 

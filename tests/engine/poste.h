@@ -5,7 +5,7 @@
 // have nothing left.
 #include "engine/TMoteur.h"
 #include "faux.h"
-#include "platform/pool_lecture.h"
+#include "platform/concurrence/pool_lecture.h"
 
 #include <chrono>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/TMoteur.h"
 #include "faux.h"
-#include "platform/entier.h"
+#include "platform/texte/entier.h"
 
 #include <gtest/gtest.h>
 

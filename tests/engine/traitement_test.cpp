@@ -2,7 +2,7 @@
 #include "engine/TMoteur.h"
 #include "engine/presse_papier.h"
 #include "faux.h"
-#include "platform/entier.h"
+#include "platform/texte/entier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Path conversions of any text: no path leaves its drive, whether the
 // platform resolves it to a host path or the browsing controls normalise it;
 // no host name becomes more than one name.
-#include "platform/chemins.h"
-#include "platform/lecteurs.h"
+#include "platform/chemins/chemins.h"
+#include "platform/chemins/lecteurs.h"
 #include "window/controles/chemins_explorateur.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The linguistic comparison on any three texts is a strict weak order:
 // irreflexive, antisymmetric, transitive, and so is its equivalence.
-#include "platform/comparaison.h"
+#include "platform/texte/comparaison.h"
 
 #include <cstddef>
 #include <cstdint>

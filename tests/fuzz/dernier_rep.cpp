@@ -1,8 +1,8 @@
 // The last-directory reader on any file content: at most the first line,
 // within the bytes read, never past them.
 #include "memory/dernier_rep.h"
-#include "platform/chemins.h"
-#include "platform/fichiers_texte.h"
+#include "platform/chemins/chemins.h"
+#include "platform/systeme/fichiers_texte.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Integer conversion of any text: never more than the text says, and what
 // it gives converts back to itself.
-#include "platform/entier.h"
+#include "platform/texte/entier.h"
 
 #include <cstddef>
 #include <cstdint>

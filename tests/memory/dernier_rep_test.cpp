@@ -1,5 +1,5 @@
 #include "memory/dernier_rep.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "platform/utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>

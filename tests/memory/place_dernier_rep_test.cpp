@@ -1,7 +1,8 @@
 #include "memory/dernier_rep.h"
 #include "memory/place_dernier_rep.h"
-#include "platform/chemins.h"
-#include "platform/lecteurs.h"
+#include "platform/chemins/chemins.h"
+#include "platform/chemins/lecteurs.h"
+#include "platform/systeme/memoire_lettres.h"
 #include "platform/utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>

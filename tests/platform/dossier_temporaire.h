@@ -2,7 +2,7 @@
 // A real folder under the temporary folder for one test, removed afterwards
 // with everything in it (permissions given back first, so that a test may
 // leave an unreadable folder behind).
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include <cstdlib>
 #include <filesystem>

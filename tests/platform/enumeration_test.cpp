@@ -1,7 +1,7 @@
 #include "platform/enumeration.h"
 
 #include "dossier_temporaire.h"
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/copie_parcours.h"
 #include "platform/descente.h"
 #include "platform/enumeration.h"
-#include "platform/pool_lecture.h"
+#include "platform/concurrence/pool_lecture.h"
 
 #include <gtest/gtest.h>
 

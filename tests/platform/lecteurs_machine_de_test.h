@@ -3,7 +3,7 @@
 // home and runtime folders in a folder of its own, never the machine's own
 // tables; the machine's own sources are given back at the end.
 #include "dossier_temporaire.h"
-#include "platform/lecteurs.h"
+#include "platform/chemins/lecteurs.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // the same entries as one that reads each folder when it enters it.
 #include "dossier_temporaire.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
+#include "platform/concurrence/pool_lecture.h"
 #include "platform/descente.h"
-#include "platform/pool_lecture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // controls that run it, STOP, Esc, Aide, the copy button and Quit.
 #include "pendant_marche.h"
 
-#include "platform/locale.h"
+#include "platform/texte/locale.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TLabel.h"
 #include "window/controles/TListBox.h"

@@ -3,7 +3,7 @@
 // opens on, and where the window is placed.
 #include "outils_fenetre.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "window/centrage.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TDriveComboBox.h"

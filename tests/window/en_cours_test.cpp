@@ -3,7 +3,7 @@
 // half-way through it.
 #include "pendant_marche.h"
 
-#include "platform/locale.h"
+#include "platform/texte/locale.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TLabel.h"
 #include "window/controles/TListBox.h"

@@ -2,7 +2,7 @@
 // box, filter selector, drive selector, and the captions they drive.
 #include "outils_fenetre.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TDriveComboBox.h"
 #include "window/controles/TFileListBox.h"

@@ -1,6 +1,7 @@
 // The window's tests run with a real QApplication, offscreen on a desktop
 // screen of 1920 x 1080 unless told otherwise.
-#include "platform/appel_en_fond.h"
+#include "platform/concurrence/appel_en_fond.h"
+#include "platform/concurrence/fin_du_programme.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

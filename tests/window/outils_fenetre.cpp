@@ -1,6 +1,6 @@
 #include "outils_fenetre.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 
 #include <QApplication>
 #include <QPushButton>

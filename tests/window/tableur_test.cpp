@@ -7,8 +7,8 @@
 #include "outils_fenetre.h"
 
 #include "engine/presse_papier.h"
-#include "platform/chemins.h"
-#include "platform/locale.h"
+#include "platform/chemins/chemins.h"
+#include "platform/texte/locale.h"
 #include "window/controles/TMemo.h"
 #include "window/controles/TRadioGroup.h"
 

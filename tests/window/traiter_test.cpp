@@ -2,7 +2,7 @@
 // lists, the clipboard, the last-directory file and the message boxes.
 #include "outils_fenetre.h"
 
-#include "platform/locale.h"
+#include "platform/texte/locale.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TLabel.h"
 #include "window/controles/TListBox.h"

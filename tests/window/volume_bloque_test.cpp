@@ -7,9 +7,9 @@
 #include "pendant_marche.h"
 
 #include "montage_lent.h"
-#include "platform/appel_en_fond.h"
-#include "platform/chemins.h"
-#include "platform/pool_lecture.h"
+#include "platform/chemins/chemins.h"
+#include "platform/concurrence/appel_en_fond.h"
+#include "platform/concurrence/pool_lecture.h"
 #include "window/TSortiesFenetre.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TDriveComboBox.h"

@@ -1,6 +1,6 @@
 #include "window/controles/TDirectoryListBox.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "platform/enumeration.h"
 #include "window/controles/TModeleListe.h"
 #include "window/controles/chemins_explorateur.h"

@@ -1,6 +1,6 @@
 #include "window/controles/TDriveComboBox.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "window/controles/attente_disque.h"
 
 #include <cctype>

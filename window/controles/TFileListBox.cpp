@@ -1,8 +1,8 @@
 #include "window/controles/TFileListBox.h"
 
-#include "platform/chemins.h"
+#include "platform/chemins/chemins.h"
 #include "platform/enumeration.h"
-#include "platform/requetes.h"
+#include "platform/systeme/requetes.h"
 #include "window/controles/TModeleListe.h"
 #include "window/controles/chemins_explorateur.h"
 #include "window/controles/lecture_dossier.h"

@@ -13,7 +13,7 @@
 // A volume that answers at once (a local disk) costs no event processing:
 // the answer is waited for up to 50 ms first, so that the designed
 // order of a handler's steps holds exactly, with nothing run in between.
-#include "platform/appel_en_fond.h"
+#include "platform/concurrence/appel_en_fond.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "window/controles/lecture_dossier.h"
 
-#include "platform/requetes.h"
+#include "platform/systeme/requetes.h"
 
 namespace {
 

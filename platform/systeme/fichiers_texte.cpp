@@ -1,0 +1,148 @@
+#include "platform/systeme/fichiers_texte.h"
+
+#include "platform/chemins/chemins.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool ecrit_tout(int fd, const char* octets, std::size_t taille) {
+    while (taille > 0) {
+        const ssize_t ecrit = write(fd, octets, taille);
+        if (ecrit < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        octets += ecrit;
+        taille -= static_cast<std::size_t>(ecrit);
+    }
+    return true;
+}
+
+// A new file beside `hote`, hidden, of a name no one else uses; -1 when the
+// folder takes none.
+int cree_fichier_voisin(const std::string& hote, std::string& temporaire) {
+    const auto barre = hote.find_last_of('/');
+    const std::string dossier = hote.substr(0, barre + 1);
+    const std::string nom = hote.substr(barre + 1);
+    for (int essai = 0; essai < 100; ++essai) {
+        temporaire = dossier + "." + nom + "." + std::to_string(getpid()) + "." +
+                     std::to_string(essai) + ".tmp";
+        const int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool ecrit_ligne_crlf(const std::string& chemin_windows, const std::string& ligne) {
+    const auto hote = chemin_hote(chemin_windows);
+    if (!hote || hote->empty() || hote->back() == '/') {
+        return false;
+    }
+    // What holds the name now: a file keeps its permissions (and a file that
+    // may not be written stays as it is); a link is replaced by the file;
+    // anything else is left alone.
+    struct stat avant {};
+    const bool existe = lstat(hote->c_str(), &avant) == 0;
+    if (existe && !S_ISLNK(avant.st_mode)) {
+        if (!S_ISREG(avant.st_mode) || access(hote->c_str(), W_OK) != 0) {
+            return false;
+        }
+    }
+    std::string temporaire;
+    const int fd = cree_fichier_voisin(*hote, temporaire);
+    if (fd < 0) {
+        return false;
+    }
+    bool reussi = (!existe || S_ISLNK(avant.st_mode) || fchmod(fd, avant.st_mode & 07777) == 0) &&
+                  ecrit_tout(fd, ligne.data(), ligne.size()) && ecrit_tout(fd, "\r\n", 2) &&
+                  fsync(fd) == 0;
+    // The file is closed in any case.
+    reussi = close(fd) == 0 && reussi;
+    reussi = reussi && rename(temporaire.c_str(), hote->c_str()) == 0;
+    if (!reussi) {
+        unlink(temporaire.c_str());
+        return false;
+    }
+    // The new name itself reaches the disk with the folder.
+    const std::string dossier = hote->substr(0, hote->find_last_of('/') + 1);
+    const int fd_dossier = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_dossier >= 0) {
+        fsync(fd_dossier);
+        close(fd_dossier);
+    }
+    return true;
+}
+
+int ouvre_fichier_regulier(const std::string& hote, struct stat& st) {
+    // The name is first taken without opening what it names (O_PATH opens
+    // neither a device nor a pipe, and no driver acts on it): a link to a
+    // watchdog or a serial port would act on a real open, a pipe would wait
+    // for a writer. Only a regular file is then opened, the very one
+    // examined, through the descriptor of the name.
+    const int chemin = open(hote.c_str(), O_PATH | O_CLOEXEC);
+    if (chemin < 0) {
+        return -1;
+    }
+    if (fstat(chemin, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(chemin);
+        return -1;
+    }
+    const std::string par_descripteur = "/proc/self/fd/" + std::to_string(chemin);
+    const int fd = open(par_descripteur.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    close(chemin);
+    return fd;
+}
+
+std::string lit_premiere_ligne(const std::string& chemin_windows) {
+    std::string ligne;
+    const auto hote = chemin_hote(chemin_windows);
+    if (!hote) {
+        return ligne;
+    }
+    struct stat st {};
+    const int fd = ouvre_fichier_regulier(*hote, st);
+    if (fd < 0) {
+        return ligne;
+    }
+    // The line ends at the first CR or byte 26 (the old end-of-text mark);
+    // LF is an ordinary byte.
+    char tampon[taille_lue_maximum];
+    std::size_t lus = 0;
+    bool fin_trouvee = false;
+    while (lus < sizeof tampon) {
+        const ssize_t lu = read(fd, tampon + lus, sizeof tampon - lus);
+        if (lu < 0 && errno == EINTR) {
+            continue;
+        }
+        if (lu <= 0) {
+            break;
+        }
+        const std::string_view bloc(tampon + lus, static_cast<std::size_t>(lu));
+        lus += static_cast<std::size_t>(lu);
+        const auto fin = bloc.find_first_of("\r\x1A");
+        ligne.append(bloc.substr(0, fin));
+        if (fin != std::string_view::npos) {
+            fin_trouvee = true;
+            break;
+        }
+    }
+    close(fd);
+    // A line that goes on past what is read would name another folder.
+    if (!fin_trouvee && lus == sizeof tampon &&
+        static_cast<std::uint64_t>(st.st_size) > sizeof tampon) {
+        ligne.clear();
+    }
+    return ligne;
+}
