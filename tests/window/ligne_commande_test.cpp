@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -243,6 +244,38 @@ TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
     EXPECT_NE(tout.find(ligne(1100, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
     EXPECT_NE(limite.find(ligne(1050, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
     EXPECT_EQ(limite.find("f1050"), std::string::npos);
+}
+
+// On a terminal, the standard error shows a line of progress while the walk
+// goes on, cleared before the result; elsewhere (the tests above) only the
+// messages.
+TEST(LigneCommande, UneLigneDeProgressionSurUnTerminalSeulement) {
+    TArbre arbre;
+    arbre.dossier("v");
+    arbre.fichier("v/a.mkv");
+    int maitre = -1;
+    int esclave = -1;
+    ASSERT_EQ(openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+    TArbre sortie;
+    const pid_t pid =
+        demarre(KORVEX_PROGRAMME, {"--catalogue", "--sans-taille-min", arbre.hote("v")}, {},
+                sortie.hote("stdout"), "", esclave);
+    close(esclave);
+    ASSERT_GT(pid, 0);
+    std::string erreur;
+    char tampon[512];
+    // The terminal ends (EIO) once the program has closed it.
+    for (ssize_t n; (n = read(maitre, tampon, sizeof tampon)) > 0;)
+        erreur.append(tampon, static_cast<std::size_t>(n));
+    close(maitre);
+    EXPECT_EQ(attend_fin(pid), 0);
+    const std::string debut = "\r\x1B[K" + arbre.windows("v") + " : Traitement en cours...";
+    EXPECT_EQ(erreur.rfind(debut, 0), 0u) << erreur;
+    // The terminal turns each LF into CR LF.
+    const std::string fin = "\r\x1B[K   Les 1 résultats sont copiés dans le presse-papier\r\n\r\n";
+    ASSERT_GE(erreur.size(), fin.size());
+    EXPECT_EQ(erreur.substr(erreur.size() - fin.size()), fin) << erreur;
+    EXPECT_EQ(lit_fichier(sortie.hote("stdout")), ligne(1, arbre.hote("v"), "a", ".mkv", "0 Ko"));
 }
 
 TEST(LigneCommande, CtrlCPendantLeParcoursEcritUnFichierEntier) {
