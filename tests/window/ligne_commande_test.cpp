@@ -134,6 +134,15 @@ std::string colonnes_b_a_d(const std::string& dossier) {
     return texte.substr(0, barre + 1) + "\t" + texte.substr(barre + 1);
 }
 
+// The Windows path text of a host folder: C: and its path with backslashes.
+std::string dossier_windows_attendu(const std::string& dossier) {
+    std::string texte = "C:" + dossier;
+    for (char& c : texte)
+        if (c == '/')
+            c = '\\';
+    return texte;
+}
+
 std::string ligne(int n, const std::string& dossier, const std::string& nom,
                   const std::string& extension, const std::string& taille) {
     const std::string k = std::to_string(n);
@@ -244,6 +253,29 @@ TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
     EXPECT_NE(tout.find(ligne(1100, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
     EXPECT_NE(limite.find(ligne(1050, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
     EXPECT_EQ(limite.find("f1050"), std::string::npos);
+}
+
+// A volume that fails under the walk: the folder it could not read whole
+// named in the message, the rest listed, exit 1.
+TEST(LigneCommande, UnDossierQueSonVolumeNeLitPasDonne1) {
+    TArbre arbre;
+    arbre.dossier("partage/panne");
+    arbre.fichier("partage/a.mkv");
+    arbre.fichier("partage/panne/b.mkv");
+    arbre.fichier("partage/z.mkv");
+    TMontageLent montage(arbre.hote("partage"));
+    montage.mode("eio /panne/b.mkv");
+    const TResultat r = lance({"--catalogue", "--sans-taille-min", montage.point()});
+    montage.mode("normal");
+    EXPECT_EQ(r.code, 1);
+    // The file that could not be examined is still listed, as a file of
+    // size 0.
+    EXPECT_EQ(r.sortie, ligne(1, montage.point(), "a", ".mkv", "0 Ko") +
+                            ligne(2, montage.point(), "z", ".mkv", "0 Ko") +
+                            ligne(3, montage.point() + "/panne", "b", ".mkv", "0 Ko"));
+    EXPECT_EQ(r.erreur, "   Les 3 résultats sont copiés dans le presse-papier\n\n"
+                        "   1 dossier n'a pas pu être lu : " +
+                            dossier_windows_attendu(montage.point() + "/panne") + "\n");
 }
 
 // On a terminal, the standard error shows a line of progress while the walk
