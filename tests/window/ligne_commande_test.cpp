@@ -255,6 +255,39 @@ TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
     EXPECT_EQ(limite.find("f1050"), std::string::npos);
 }
 
+// A folder the user may not open: its own message, exit 1, the next folder
+// catalogued all the same. Run as "nobody" under the super-user, whom
+// permission bits do not stop.
+TEST(LigneCommande, UnDossierFermeALUtilisateurDonne1) {
+    TArbre arbre;
+    arbre.dossier("ferme");
+    arbre.dossier("ouvert");
+    arbre.fichier("ouvert/a.mkv");
+    std::filesystem::permissions(
+        arbre.hote(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                          std::filesystem::perms::others_exec);
+    std::filesystem::permissions(arbre.hote("ouvert"), std::filesystem::perms::owner_all |
+                                                           std::filesystem::perms::others_read |
+                                                           std::filesystem::perms::others_exec);
+    std::filesystem::permissions(arbre.hote("ferme"), std::filesystem::perms::none);
+    std::vector<std::string> arguments = {"--catalogue", "--sans-taille-min", arbre.hote("ferme"),
+                                          arbre.hote("ouvert")};
+    std::string programme = KORVEX_PROGRAMME;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv is missing (Debian package util-linux)";
+        arguments.insert(arguments.begin(),
+                         {"--reuid=nobody", "--regid=nogroup", "--clear-groups", KORVEX_PROGRAMME});
+        programme = "/usr/bin/setpriv";
+    }
+    const TResultat r = lance(arguments, {}, programme);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.sortie, ligne(1, arbre.hote("ouvert"), "a", ".mkv", "0 Ko"));
+    EXPECT_EQ(r.erreur, "Le répertoire spécifié ne peut pas être lu : " + arbre.hote("ferme") +
+                            "\n   Les 1 résultats sont copiés dans le presse-papier\n\n");
+}
+
 // A volume that fails under the walk: the folder it could not read whole
 // named in the message, the rest listed, exit 1.
 TEST(LigneCommande, UnDossierQueSonVolumeNeLitPasDonne1) {
