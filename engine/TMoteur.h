@@ -59,6 +59,10 @@ public:
     // the disk again).
     void fixe_borne_copie(std::size_t octets) { borne_copie = octets; }
 
+    // The most entries a list holds since the last reset; the window keeps
+    // nb_fichiers_maximum, a catalogue written to a file may hold more.
+    void fixe_limite_fichiers(std::int32_t limite) { limite_fichiers = limite; }
+
 private:
     // A folder whose volume failed, met by a walk.
     void note_illisible(const std::string& texte);
@@ -68,6 +72,7 @@ private:
     TSorties& sorties;
     std::size_t borne_copie = TCopieParcours::borne_par_defaut;
     std::size_t lecture_avance = TLectureAvance::fenetre_par_defaut;
+    std::int32_t limite_fichiers = nb_fichiers_maximum;
 };
 
 // Pieces of the texts, exposed so that each rule can be checked on its own.

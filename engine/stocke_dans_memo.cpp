@@ -53,7 +53,7 @@ void TMoteur::_stocke_dans_memo(const std::string& dossier_recu, const std::stri
     for (;;) {
         // The limit is tested before each entry: the entry that reaches it
         // is finished, then every level stops before its next one.
-        if (encore && etat.nb_fichiers < nb_fichiers_maximum) {
+        if (encore && etat.nb_fichiers < limite_fichiers) {
             if (!passee && !est_point_ou_points(entree.nom)) {
                 if (fichier_retenu(entree, masque, reglages)) {
                     stocke_ligne(dossier, entree, niveau);

@@ -1,3 +1,5 @@
+#include "engine/catalogue_console.h"
+#include "engine/ligne_commande.h"
 #include "platform/concurrence/appel_en_fond.h"
 #include "platform/concurrence/fin_du_programme.h"
 #include "platform/systeme/limites.h"
@@ -6,9 +8,16 @@
 
 #include <QApplication>
 #include <clocale>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     releve_limite_fichiers();
+    // The command line makes no Qt object: it runs with no display at all.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (demande_catalogue(arguments)) {
+        return fin_du_programme(catalogue_console(arguments));
+    }
     choisit_boucle_evenements();
     int code = 0;
     {

@@ -125,6 +125,7 @@ void imprime_bilan(const TRapporteur& rapporteur, const TLieux& lieux) {
         {"fdfind_j32_S", "fdfind -j32 -S -100g (sizes)", "find", ""},
         {"floor", "floor: readdir + fstatat", "find", ""},
         {"window/one_mask", "window run, one mask (*.mkv)", "find", "<= 0.45 x find"},
+        {"command_line/one_mask", "korvex --catalogue, one mask", "find", "<= 0.6 x find"},
         {"window/13_masks", "window run, 13 masks", "window/one_mask", "<= 1.2 x 1 mask"},
         {"window/startup_100000_files", "start-up, 100,000-file folder", "", ""},
         {"window/file_list_100000_files", "file list, 100,000-file folder", "ls_l",
@@ -267,6 +268,12 @@ int main(int argc, char** argv) {
         regle(benchmark::RegisterBenchmark("floor", banc_plancher, &lieux, TAvant{}));
         regle(benchmark::RegisterBenchmark("window/one_mask", banc_run_fenetre, &fenetre, &lieux,
                                            std::string("*.mkv"), TAvant{}));
+        regle(benchmark::RegisterBenchmark(
+            "command_line/one_mask", banc_commande,
+            // The result message goes with the output; the shell gives way to the program.
+            std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" 2>/dev/null", KORVEX_PROGRAMME,
+                                     "--catalogue", "--masques", "*.mkv", lieux.arbre},
+            TAvant{}));
         regle(benchmark::RegisterBenchmark("window/13_masks", banc_run_fenetre, &fenetre, &lieux,
                                            masques_video, TAvant{}));
         regle(benchmark::RegisterBenchmark("window/startup_100000_files", banc_demarrage, &lieux));

@@ -1,0 +1,457 @@
+// `korvex --catalogue`, the program itself run as a user runs it: no display,
+// the catalogue on the standard output or in a file, its messages and its
+// exit codes, Ctrl+C in the middle of a walk, and the same catalogue as the
+// window's clipboard.
+#include "outils_fenetre.h"
+
+#include "engine/reglages_demarrage.h"
+#include "montage_lent.h"
+#include "window/TReglagesFenetre.h"
+#include "window/controles/TDirectoryListBox.h"
+#include "window/controles/TRadioGroup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <pty.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct TResultat {
+    int code = -1;
+    std::string sortie;
+    std::string erreur;
+};
+
+std::string lit_fichier(const std::string& chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+}
+
+// The environment of this process without any display, and with `en_plus`
+// ("NOM=valeur") over it.
+std::vector<std::string> environnement_sans_affichage(const std::vector<std::string>& en_plus) {
+    std::vector<std::string> resultat;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string texte = *variable;
+        const std::string nom = texte.substr(0, texte.find('='));
+        bool remplacee = nom == "DISPLAY" || nom == "WAYLAND_DISPLAY" || nom == "QT_QPA_PLATFORM";
+        for (const std::string& autre : en_plus)
+            remplacee = remplacee || autre.substr(0, autre.find('=')) == nom;
+        if (!remplacee)
+            resultat.push_back(texte);
+    }
+    resultat.insert(resultat.end(), en_plus.begin(), en_plus.end());
+    return resultat;
+}
+
+std::vector<char*> pointeurs(std::vector<std::string>& textes) {
+    std::vector<char*> resultat;
+    for (std::string& texte : textes)
+        resultat.push_back(texte.data());
+    resultat.push_back(nullptr);
+    return resultat;
+}
+
+// The program started with `arguments`, its standard output into the file
+// `sortie`, its standard error into `erreur` (a file name, or a descriptor
+// when `erreur_fd` >= 0).
+pid_t demarre(const std::string& programme, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& en_plus, const std::string& sortie,
+              const std::string& erreur, int erreur_fd = -1) {
+    std::vector<std::string> argv_textes{programme};
+    argv_textes.insert(argv_textes.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env_textes = environnement_sans_affichage(en_plus);
+    std::vector<char*> argv = pointeurs(argv_textes);
+    std::vector<char*> envp = pointeurs(env_textes);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sortie.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (erreur_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, erreur_fd, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, erreur.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int echec =
+        posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return echec == 0 ? pid : -1;
+}
+
+int attend_fin(pid_t pid) {
+    int statut = 0;
+    while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+}
+
+TResultat lance(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& en_plus = {},
+                const std::string& programme = KORVEX_PROGRAMME) {
+    TArbre sorties;
+    TResultat resultat;
+    const pid_t pid =
+        demarre(programme, arguments, en_plus, sorties.hote("sortie"), sorties.hote("erreur"));
+    if (pid < 0)
+        return resultat;
+    resultat.code = attend_fin(pid);
+    resultat.sortie = lit_fichier(sorties.hote("sortie"));
+    resultat.erreur = lit_fichier(sorties.hote("erreur"));
+    return resultat;
+}
+
+// "C" followed by the columns C and D of an entry of the host folder
+// `dossier`: ":\tmp\x\" and "y" for /tmp/x/y.
+std::string colonnes_b_a_d(const std::string& dossier) {
+    std::string texte = "C\t:" + dossier;
+    for (char& c : texte)
+        if (c == '/')
+            c = '\\';
+    const auto barre = texte.rfind('\\');
+    return texte.substr(0, barre + 1) + "\t" + texte.substr(barre + 1);
+}
+
+// The Windows path text of a host folder: C: and its path with backslashes.
+std::string dossier_windows_attendu(const std::string& dossier) {
+    std::string texte = "C:" + dossier;
+    for (char& c : texte)
+        if (c == '/')
+            c = '\\';
+    return texte;
+}
+
+std::string ligne(int n, const std::string& dossier, const std::string& nom,
+                  const std::string& extension, const std::string& taille) {
+    const std::string k = std::to_string(n);
+    return k + "\t" + colonnes_b_a_d(dossier) + "\t" + nom + "\t" + extension + "\t" + taille +
+           "\t=LIEN_HYPERTEXTE(B" + k + "&C" + k + "&D" + k + "&\"\\\"&E" + k + "&F" + k + ")\r\n";
+}
+
+TEST(LigneCommande, SansAffichageLeCatalogueVaSurLaSortieEtLeMessageSurLErreur) {
+    TArbre arbre;
+    arbre.dossier("films/serie");
+    arbre.fichier("films/grand.mkv", 26214400);
+    arbre.fichier("films/serie/episode.avi", 1572864000);
+    arbre.fichier("films/petit.mkv", 1024);
+    arbre.fichier("films/photo.JPG", 52428800);
+    arbre.fichier("films/VTS_01_1.VOB", 20971520);
+    // The program in a folder of its own, with a home and a state folder of
+    // its own: nothing may appear in any of them.
+    TArbre programme;
+    std::filesystem::copy_file(KORVEX_PROGRAMME, programme.hote("korvex"));
+    std::filesystem::permissions(programme.hote("korvex"), std::filesystem::perms::owner_all);
+    TArbre maison;
+    const TResultat r =
+        lance({"--catalogue", arbre.hote("films")},
+              {"HOME=" + maison.hote(), "XDG_STATE_HOME=" + maison.hote("etat"), "LC_ALL=C.UTF-8"},
+              programme.hote("korvex"));
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    const std::string films = arbre.hote("films");
+    EXPECT_EQ(r.sortie, ligne(1, films, "grand", ".mkv", "26 Mo") +
+                            ligne(2, films, "VTS_01_1", ".VOB", "20 Mo") +
+                            ligne(3, films + "/serie", "episode", ".avi", "1.5 Go"));
+    EXPECT_EQ(r.erreur, "   Les 3 résultats sont copiés dans le presse-papier\n\n"
+                        "   1 fichier exclu car inférieur en taille à 10 Mo     \n\n"
+                        "     ce qui représente 0 Mo\n");
+    std::vector<std::string> presents;
+    for (const auto& entree : std::filesystem::recursive_directory_iterator(programme.hote()))
+        presents.push_back(entree.path().filename().string());
+    EXPECT_EQ(presents, std::vector<std::string>{"korvex"});
+    EXPECT_TRUE(std::filesystem::is_empty(maison.hote()));
+}
+
+TEST(LigneCommande, LesDossiersSeSuiventSansReinitialisationEtUnDossierAbsentDonne1) {
+    TArbre arbre;
+    arbre.dossier("un");
+    arbre.dossier("deux");
+    arbre.fichier("un/b.mkv");
+    arbre.fichier("deux/a.mkv");
+    arbre.fichier("deux/c.avi");
+    const std::string absent = arbre.hote("absent");
+    const TResultat r = lance({"--catalogue", "--masques", "*.mkv", "--sans-taille-min",
+                               arbre.hote("un"), absent, arbre.hote("deux"), arbre.hote("un")});
+    EXPECT_EQ(r.code, 1);
+    // One list for every folder, sorted by the line keys: the lines of the
+    // first folder before those of the second.
+    EXPECT_EQ(r.sortie, ligne(1, arbre.hote("un"), "b", ".mkv", "0 Ko") +
+                            ligne(2, arbre.hote("deux"), "a", ".mkv", "0 Ko"));
+    EXPECT_EQ(r.erreur, "   Les 1 résultats sont copiés dans le presse-papier\n\n"
+                        "Le répertoire spécifié n'existe pas : " +
+                            absent +
+                            "\n"
+                            "   Les 2 résultats sont copiés dans le presse-papier\n\n"
+                            "le répertoire " +
+                            arbre.windows("un") + "  a déjà été traité  \n");
+}
+
+TEST(LigneCommande, UneErreurDArgumentDonne2EtLAideEnFrancais0) {
+    const TResultat r = lance({"--catalogue", "--sous-repertoires", "quelques", "/"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreur,
+              "korvex : valeur inconnue pour --sous-repertoires : « quelques » (valeurs : aucun, "
+              "tous)\nPour l'aide : korvex --catalogue --aide\n");
+
+    const TResultat aide = lance({"--catalogue", "--aide"});
+    EXPECT_EQ(aide.code, 0);
+    EXPECT_EQ(aide.sortie.rfind("Usage : korvex --catalogue [OPTION...] DOSSIER [DOSSIER...]\n", 0),
+              0u);
+    EXPECT_EQ(aide.erreur, "");
+}
+
+TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
+    TArbre arbre;
+    arbre.dossier("v");
+    for (int i = 0; i < 1100; ++i) {
+        char nom[32];
+        std::snprintf(nom, sizeof nom, "v/f%04d.mkv", i);
+        arbre.fichier(nom);
+    }
+    TArbre sortie;
+    const TResultat limitee = lance({"--catalogue", "--sans-taille-min", "--sortie",
+                                     sortie.hote("limitee.tsv"), arbre.hote("v")});
+    EXPECT_EQ(limitee.code, 0) << limitee.erreur;
+    EXPECT_EQ(limitee.sortie, "");
+    EXPECT_EQ(limitee.erreur, "   Les 1050 résultats sont copiés dans le presse-papier\n\n");
+    const TResultat entiere = lance({"--catalogue", "--sans-taille-min", "--sans-limite",
+                                     "--sortie", sortie.hote("entiere.tsv"), arbre.hote("v")});
+    EXPECT_EQ(entiere.code, 0) << entiere.erreur;
+    EXPECT_EQ(entiere.erreur, "   Les 1100 résultats sont copiés dans le presse-papier\n\n");
+
+    const std::string v = arbre.hote("v");
+    const std::string limite = lit_fichier(sortie.hote("limitee.tsv"));
+    const std::string tout = lit_fichier(sortie.hote("entiere.tsv"));
+    EXPECT_EQ(std::count(limite.begin(), limite.end(), '\n'), 1050);
+    EXPECT_EQ(std::count(tout.begin(), tout.end(), '\n'), 1100);
+    // The numbering and the sort of the window: the key 1-1000 sorts right
+    // after 1-100, so the 1000th file listed is the 101st line.
+    EXPECT_EQ(tout.rfind(ligne(1, v, "f0000", ".mkv", "0 Ko"), 0), 0u);
+    EXPECT_NE(tout.find(ligne(101, v, "f0999", ".mkv", "0 Ko")), std::string::npos);
+    EXPECT_NE(tout.find(ligne(1100, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
+    EXPECT_NE(limite.find(ligne(1050, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
+    EXPECT_EQ(limite.find("f1050"), std::string::npos);
+}
+
+// A folder the user may not open: its own message, exit 1, the next folder
+// catalogued all the same. Run as "nobody" under the super-user, whom
+// permission bits do not stop.
+TEST(LigneCommande, UnDossierFermeALUtilisateurDonne1) {
+    TArbre arbre;
+    arbre.dossier("ferme");
+    arbre.dossier("ouvert");
+    arbre.fichier("ouvert/a.mkv");
+    std::filesystem::permissions(
+        arbre.hote(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                          std::filesystem::perms::others_exec);
+    std::filesystem::permissions(arbre.hote("ouvert"), std::filesystem::perms::owner_all |
+                                                           std::filesystem::perms::others_read |
+                                                           std::filesystem::perms::others_exec);
+    std::filesystem::permissions(arbre.hote("ferme"), std::filesystem::perms::none);
+    std::vector<std::string> arguments = {"--catalogue", "--sans-taille-min", arbre.hote("ferme"),
+                                          arbre.hote("ouvert")};
+    std::string programme = KORVEX_PROGRAMME;
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "setpriv is missing (Debian package util-linux)";
+        arguments.insert(arguments.begin(),
+                         {"--reuid=nobody", "--regid=nogroup", "--clear-groups", KORVEX_PROGRAMME});
+        programme = "/usr/bin/setpriv";
+    }
+    const TResultat r = lance(arguments, {}, programme);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.sortie, ligne(1, arbre.hote("ouvert"), "a", ".mkv", "0 Ko"));
+    EXPECT_EQ(r.erreur, "Le répertoire spécifié ne peut pas être lu : " + arbre.hote("ferme") +
+                            "\n   Les 1 résultats sont copiés dans le presse-papier\n\n");
+}
+
+// A volume that fails under the walk: the folder it could not read whole
+// named in the message, the rest listed, exit 1.
+TEST(LigneCommande, UnDossierQueSonVolumeNeLitPasDonne1) {
+    TArbre arbre;
+    arbre.dossier("partage/panne");
+    arbre.fichier("partage/a.mkv");
+    arbre.fichier("partage/panne/b.mkv");
+    arbre.fichier("partage/z.mkv");
+    TMontageLent montage(arbre.hote("partage"));
+    montage.mode("eio /panne/b.mkv");
+    const TResultat r = lance({"--catalogue", "--sans-taille-min", montage.point()});
+    montage.mode("normal");
+    EXPECT_EQ(r.code, 1);
+    // The file that could not be examined is still listed, as a file of
+    // size 0.
+    EXPECT_EQ(r.sortie, ligne(1, montage.point(), "a", ".mkv", "0 Ko") +
+                            ligne(2, montage.point(), "z", ".mkv", "0 Ko") +
+                            ligne(3, montage.point() + "/panne", "b", ".mkv", "0 Ko"));
+    EXPECT_EQ(r.erreur, "   Les 3 résultats sont copiés dans le presse-papier\n\n"
+                        "   1 dossier n'a pas pu être lu : " +
+                            dossier_windows_attendu(montage.point() + "/panne") + "\n");
+}
+
+// On a terminal, the standard error shows a line of progress while the walk
+// goes on, cleared before the result; elsewhere (the tests above) only the
+// messages.
+TEST(LigneCommande, UneLigneDeProgressionSurUnTerminalSeulement) {
+    TArbre arbre;
+    arbre.dossier("v");
+    arbre.fichier("v/a.mkv");
+    int maitre = -1;
+    int esclave = -1;
+    ASSERT_EQ(openpty(&maitre, &esclave, nullptr, nullptr, nullptr), 0);
+    TArbre sortie;
+    const pid_t pid =
+        demarre(KORVEX_PROGRAMME, {"--catalogue", "--sans-taille-min", arbre.hote("v")}, {},
+                sortie.hote("stdout"), "", esclave);
+    close(esclave);
+    ASSERT_GT(pid, 0);
+    std::string erreur;
+    char tampon[512];
+    // The terminal ends (EIO) once the program has closed it.
+    for (ssize_t n; (n = read(maitre, tampon, sizeof tampon)) > 0;)
+        erreur.append(tampon, static_cast<std::size_t>(n));
+    close(maitre);
+    EXPECT_EQ(attend_fin(pid), 0);
+    const std::string debut = "\r\x1B[K" + arbre.windows("v") + " : Traitement en cours...";
+    EXPECT_EQ(erreur.rfind(debut, 0), 0u) << erreur;
+    // The terminal turns each LF into CR LF.
+    const std::string fin = "\r\x1B[K   Les 1 résultats sont copiés dans le presse-papier\r\n\r\n";
+    ASSERT_GE(erreur.size(), fin.size());
+    EXPECT_EQ(erreur.substr(erreur.size() - fin.size()), fin) << erreur;
+    EXPECT_EQ(lit_fichier(sortie.hote("stdout")), ligne(1, arbre.hote("v"), "a", ".mkv", "0 Ko"));
+}
+
+TEST(LigneCommande, CtrlCPendantLeParcoursEcritUnFichierEntier) {
+    TArbre arbre;
+    arbre.dossier("avant");
+    arbre.fichier("avant/a.mkv");
+    arbre.dossier("partage/lent");
+    arbre.fichier("partage/b.mkv");
+    arbre.fichier("partage/lent/c.mkv");
+    TMontageLent montage(arbre.hote("partage"));
+    // Reading the share's folder asks for "lent"'s attributes, which do not
+    // come: the walk of the second folder waits there.
+    montage.mode("bloque /lent");
+    TArbre sortie;
+    int tube[2];
+    ASSERT_EQ(pipe2(tube, O_CLOEXEC), 0);
+    const pid_t pid = demarre(KORVEX_PROGRAMME,
+                              {"--catalogue", "--sans-taille-min", "--sortie",
+                               sortie.hote("nuit.tsv"), arbre.hote("avant"), montage.point()},
+                              {}, sortie.hote("stdout"), "", tube[1]);
+    close(tube[1]);
+    ASSERT_GT(pid, 0);
+    // The first folder's run has ended once its message is written.
+    const std::string premier = "   Les 1 résultats sont copiés dans le presse-papier\n\n";
+    std::string erreur;
+    char tampon[512];
+    while (erreur.size() < premier.size()) {
+        const ssize_t n = read(tube[0], tampon, sizeof tampon);
+        if (n <= 0)
+            break;
+        erreur.append(tampon, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(erreur, premier);
+    ASSERT_TRUE(montage.attendre_en_attente(1));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;)
+        erreur.append(tampon, static_cast<std::size_t>(n));
+    close(tube[0]);
+    EXPECT_EQ(attend_fin(pid), 130);
+    montage.mode("normal");
+    // Stopped as STOP stops: the second run still reports, and the file
+    // holds every line listed, whole.
+    EXPECT_EQ(erreur, premier + premier);
+    EXPECT_EQ(lit_fichier(sortie.hote("nuit.tsv")),
+              ligne(1, arbre.hote("avant"), "a", ".mkv", "0 Ko"));
+    EXPECT_EQ(lit_fichier(sortie.hote("stdout")), "");
+}
+
+// The command line without options starts from the settings the window
+// opens with.
+TEST(LigneCommande, LesReglagesDeDepartSontCeuxDeLaFenetreQuiSOuvre) {
+    TArbre programme;
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    TReglagesFenetre fenetre_lue(*fenetre);
+    const TValeursReglages& depart = reglages_demarrage();
+    EXPECT_EQ(fenetre_lue.FileEdit(), depart.masques);
+    EXPECT_EQ(fenetre_lue.que_fic_ou_non(), depart.que_fic_ou_non);
+    EXPECT_EQ(fenetre_lue.sous_rep_recursif(), depart.sous_rep_recursif);
+    EXPECT_EQ(fenetre_lue.fichier_autorise(), depart.fichier_autorise);
+    EXPECT_EQ(fenetre_lue.Edit3(), depart.fichiers_acceptes);
+    EXPECT_EQ(fenetre_lue.extension_exclue(), depart.extension_exclue);
+    EXPECT_EQ(fenetre_lue.Edit2(), depart.extensions_exclues);
+    EXPECT_EQ(fenetre_lue.taille_limite_inf(), depart.taille_limite_inf);
+    EXPECT_EQ(fenetre_lue.Edit1(), depart.taille_limite);
+}
+
+// The window and the command line over the same tree and settings: the
+// clipboard's text and the standard output, byte for byte.
+TEST(LigneCommande, LaSortieEstLeTexteDuPressePapierDeLaFenetre) {
+    TArbre arbre;
+    arbre.dossier("videos/01");
+    arbre.dossier("autres");
+    for (const char* nom :
+         {"007.mkv", "2019-05-01.mkv", "=1+1.mkv", "  devant.mkv", "a\tb.mkv", "a\\b.mkv",
+          "Été à Noël.avi", "01/c\nd.mkv", "01/VRAI.avi", "notes.txt", "film.mp4"})
+        arbre.fichier(std::string("videos/") + nom, 3 * 1048576);
+    arbre.fichier("videos/petit.mkv", 1048575);
+    arbre.fichier("videos/VTS_01_1.VOB", 2 * 1048576);
+    arbre.fichier("autres/z.mkv", 5 * 1048576);
+
+    TArbre programme;
+    programme.dernier_rep(arbre.windows("videos"));
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    fenetre->FileEdit->setText("*.mkv; *.avi");
+    fenetre->RadioGroup_que_fic_ou_non->fixe_index(1);
+    fenetre->Edit1->setText("2");
+    fenetre->Edit2->setText("txt,mp4");
+    {
+        TRepondeur repondeur;
+        fenetre->SpeedButton1->click();
+        ASSERT_TRUE(fenetre->DirectoryListBox1->fixe_repertoire(arbre.windows("autres")));
+        fenetre->SpeedButton1->click();
+        ASSERT_EQ(repondeur.boites().size(), 2u);
+    }
+    const QMimeData* donnees = QApplication::clipboard()->mimeData();
+    ASSERT_NE(donnees, nullptr);
+    const QByteArray presse_papier = donnees->data(QStringLiteral("text/plain"));
+
+    const TResultat r =
+        lance({"--catalogue", "--masques", "*.mkv; *.avi", "--liste", "fichiers-et-repertoires",
+               "--taille-min", "2", "--extensions-exclues", "txt,mp4", arbre.hote("videos"),
+               arbre.windows("autres")});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_EQ(r.sortie, presse_papier.toStdString());
+    // Not two empty texts: ten names pass, a name a spreadsheet would read
+    // as a number stays text, and the second folder's entry, of level 1,
+    // sorts before the sub-folder's of level 2 of the first.
+    EXPECT_EQ(std::count(r.sortie.begin(), r.sortie.end(), '\n'), 10);
+    EXPECT_NE(r.sortie.find("\t=\"007\"\t"), std::string::npos);
+    EXPECT_NE(r.sortie.find(ligne(8, arbre.hote("autres"), "z", ".mkv", "5 Mo")),
+              std::string::npos);
+}
+
+} // namespace
