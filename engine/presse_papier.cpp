@@ -452,6 +452,25 @@ std::string gnumeric_presse_papier(const std::vector<std::string>& lignes,
     return xml;
 }
 
+std::vector<TCelluleCatalogue> rangee_catalogue(const std::string& ligne,
+                                                const TCheminsReels& chemins_reels) {
+    const std::vector<std::string_view> cellules = colonnes(ligne);
+    std::vector<TCelluleCatalogue> rangee;
+    rangee.reserve(cellules.size());
+    for (std::string_view cellule : cellules) {
+        rangee.push_back({texte_affiche(cellule), false, {}});
+    }
+    if (cellules.size() == nb_colonnes) {
+        rangee[0].nombre = nombre_de_ligne(cellules[0]);
+        const std::string chemin = chemin_de_ligne(cellules);
+        rangee[nb_colonnes - 1].texte = texte_affiche(chemin);
+        if (const std::optional<std::string> hote = hote_de_ligne(ligne, chemin, chemins_reels)) {
+            rangee[nb_colonnes - 1].lien = url_fichier(*hote);
+        }
+    }
+    return rangee;
+}
+
 std::string url_fichier(const std::string& chemin_hote) {
     static constexpr char hexa[] = "0123456789ABCDEF";
     std::string url = "file://";

@@ -45,6 +45,21 @@ std::string html_presse_papier(const std::vector<std::string>& lignes,
 std::string gnumeric_presse_papier(const std::vector<std::string>& lignes,
                                    const TCheminsReels& chemins_reels = {});
 
+// One cell of a line as the forms lay it out: its text as the list shows
+// it, whether it is the row's number, and the URL of its link if it has one.
+struct TCelluleCatalogue {
+    std::string texte;
+    bool nombre = false;
+    std::string lien;
+};
+
+// The cells of one line, as the HTML table gives them: in a line of the
+// eight columns, A is a number when it is one, B to G are the line's texts
+// and H is the path the formula builds, with a link to the entry's file; a
+// line of any other shape gives its TAB-separated pieces as text.
+std::vector<TCelluleCatalogue> rangee_catalogue(const std::string& ligne,
+                                                const TCheminsReels& chemins_reels = {});
+
 // "file://" and the host path, every byte but the unreserved ones and the
 // slash percent-encoded.
 std::string url_fichier(const std::string& chemin_hote);
