@@ -1,4 +1,5 @@
 #include "window/TForm1.h"
+#include "window/enregistre_catalogue.h"
 
 #include "engine/UTIL.h"
 #include "memory/dernier_rep.h"
@@ -325,6 +326,7 @@ void TForm1::lie_evenements() {
             protege([this, gestionnaire] { (this->*gestionnaire)(); });
         });
     };
+    installe_enregistrement_catalogue(*this);
     clic(SpeedButton1, &TForm1::SpeedButton1Click);
     clic(SpeedButton3, &TForm1::Copierdanslepressepaier1Click);
     clic(SpeedButton2, &TForm1::SpeedButton2Click);
