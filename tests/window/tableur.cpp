@@ -261,6 +261,43 @@ bool separateur_dans(const std::string& nom) {
     return nom.find_first_of("\t\r\n") != std::string::npos;
 }
 
+// The rows of Gnumeric's CSV export: commas, cells in double quotes when
+// they need them, inner quotes doubled.
+std::vector<std::vector<std::string>> lit_csv(const std::string& texte) {
+    std::vector<std::vector<std::string>> rangees(1);
+    std::string cellule;
+    bool entre_guillemets = false;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        if (entre_guillemets) {
+            if (c == '"' && i + 1 < texte.size() && texte[i + 1] == '"') {
+                cellule += '"';
+                ++i;
+            } else if (c == '"') {
+                entre_guillemets = false;
+            } else {
+                cellule += c;
+            }
+        } else if (c == '"') {
+            entre_guillemets = true;
+        } else if (c == ',') {
+            rangees.back().push_back(cellule);
+            cellule.clear();
+        } else if (c == '\n') {
+            rangees.back().push_back(cellule);
+            cellule.clear();
+            rangees.emplace_back();
+        } else if (c != '\r') {
+            cellule += c;
+        }
+    }
+    if (!cellule.empty() || !rangees.back().empty())
+        rangees.back().push_back(cellule);
+    else
+        rangees.pop_back();
+    return rangees;
+}
+
 std::vector<TNom> noms_delicats() {
     const std::string u_fffd = "\xEF\xBF\xBD";
     const std::string long_chiffres(240, '1');

@@ -68,6 +68,10 @@ struct TNom {
     std::string E, F;   // as the list shows them
 };
 
+// The rows of Gnumeric's CSV export (Gnumeric_stf:stf_csv): it keeps every
+// character of a cell, a DEL included, which Gnumeric's own XML writer drops.
+std::vector<std::vector<std::string>> lit_csv(const std::string& texte);
+
 // The tricky names of the catalogue: what a spreadsheet would read as a
 // number, a date, a formula, or trim; bytes that are no UTF-8; TAB, CR and
 // LF, shown as U+FFFD.

@@ -44,7 +44,11 @@ TEST(Tableur, ChaqueFormeCollentChaqueNomExactDansCalcEtGnumeric) {
     const std::string gzip = QStandardPaths::findExecutable("gzip").toStdString();
     ASSERT_FALSE(gzip.empty());
 
-    const std::vector<TNom> noms = noms_delicats();
+    std::vector<TNom> noms = noms_delicats();
+    // A DEL, and a UTF-8 sequence cut at the end of the name: the list
+    // shows U+007F, and one U+FFFD for each byte of the cut sequence.
+    noms.push_back({"del\x7Fx.mkv", "del\x7Fx", ".mkv"});
+    noms.push_back({"trunc\xE2\x82.mkv", "trunc\xE2\x82", ".mkv"});
 
     TArbre arbre;
     arbre.dossier("videos/01");
@@ -118,6 +122,15 @@ TEST(Tableur, ChaqueFormeCollentChaqueNomExactDansCalcEtGnumeric) {
     const auto import_gnumeric =
         lance_ssconvert(ssconvert, travail.hote("maison"), source_gnumeric, sortie_gnumeric);
     attend(*import_gnumeric, "ssconvert");
+    // The texts of Gnumeric's sheet, through its CSV export.
+    const std::string csv_gnumeric = travail.hote("gnumeric/relu.csv");
+    const auto export_csv = lance_ssconvert(ssconvert, travail.hote("maison"), source_gnumeric,
+                                            csv_gnumeric, {"--export-type=Gnumeric_stf:stf_csv"});
+    attend(*export_csv, "ssconvert");
+    QFile fichier_csv(QString::fromStdString(csv_gnumeric));
+    ASSERT_TRUE(fichier_csv.open(QIODevice::ReadOnly));
+    const auto textes_gnumeric = lit_csv(fichier_csv.readAll().toStdString());
+    ASSERT_EQ(textes_gnumeric.size(), noms.size());
     attend(*import_texte, "soffice");
     attend(*import_html, "soffice");
     // Gnumeric writes its files compressed.
@@ -189,16 +202,17 @@ TEST(Tableur, ChaqueFormeCollentChaqueNomExactDansCalcEtGnumeric) {
         // a hyperlink to the file.
         const std::vector<TCelluleGnumeric>& g = gnumeric[i];
         ASSERT_EQ(g.size(), 8u);
+        ASSERT_EQ(textes_gnumeric[i].size(), 8u);
         EXPECT_EQ(g[0].type, "40");
         EXPECT_EQ(g[0].texte, n);
         for (std::size_t c = 1; c <= 6; ++c) {
             EXPECT_EQ(g[c].type, cellules[c].empty() ? "" : "60") << "gnumeric, column " << c;
-            EXPECT_EQ(g[c].texte, montre(cellules[c])) << "gnumeric, column " << c;
+            EXPECT_EQ(textes_gnumeric[i][c], montre(cellules[c])) << "gnumeric, column " << c;
             EXPECT_EQ(g[c].lien, "") << "gnumeric, column " << c;
         }
         EXPECT_EQ(g[7].type, "60");
-        EXPECT_EQ(g[7].texte, montre(cellules[1] + cellules[2] + cellules[3] + "\\" + cellules[4] +
-                                     cellules[5]));
+        EXPECT_EQ(textes_gnumeric[i][7], montre(cellules[1] + cellules[2] + cellules[3] + "\\" +
+                                                cellules[4] + cellules[5]));
         EXPECT_EQ(chemin_du_lien(g[7].lien, ""), fichier_sans_barre) << g[7].lien;
     }
 }
