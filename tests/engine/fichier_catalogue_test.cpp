@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,58 @@ TEST(FichierCatalogue, TexteEtHtmlSontLesFormesDuPressePapier) {
         "content=\"text/html; charset=utf-8\"></head><body><table>\n</table></body></html>\n");
     // Nothing else is left in the folder.
     EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
+}
+
+// A member of a zip container, through unzip.
+std::string membre_zip(const std::string& zip, const std::string& membre) {
+    std::string resultat;
+    FILE* sortie = popen(("unzip -p '" + zip + "' " + membre).c_str(), "r");
+    if (sortie == nullptr) {
+        return resultat;
+    }
+    char tampon[4096];
+    for (std::size_t lus; (lus = fread(tampon, 1, sizeof tampon, sortie)) > 0;) {
+        resultat.append(tampon, lus);
+    }
+    pclose(sortie);
+    return resultat;
+}
+
+// The workbook's cells as the HTML table gives them: a line of another
+// shape is text; A is a number only when it is one; U+FFFE, which XML
+// cannot hold, is U+FFFD; a link longer than Excel keeps is left out, the
+// path still shown.
+TEST(FichierCatalogue, ClasseurDesLignesDeToutesFormes) {
+    TDossierTemporaire dossier;
+    const std::string chemin = dossier.hote("liste.xlsx");
+    const std::string long_nom(700, '\xC3');
+    enregistre_catalogue(chemin, TFormatCatalogue::xlsx,
+                         {"texte  libre", "01\tC\t:\\\tt\tcinq\t.mkv\t0 Ko\t" + formule,
+                          "2\tC\t:\\\tt\ta\xEF\xBF\xBE\t.mkv\t0 Ko\t" + formule,
+                          "3\tC\t:\\\tt\t" + long_nom + "\t.mkv\t0 Ko\t" + formule});
+    const std::string feuille = membre_zip(chemin, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(feuille.find("<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+              std::string::npos)
+        << feuille;
+    EXPECT_NE(feuille.find("<row r=\"2\" spans=\"1:8\"><c r=\"A2\" t=\"s\"><v>1</v></c>"),
+              std::string::npos);
+    EXPECT_NE(feuille.find("<row r=\"3\" spans=\"1:8\"><c r=\"A3\"><v>2</v></c>"),
+              std::string::npos);
+    EXPECT_NE(feuille.find("<hyperlinks><hyperlink ref=\"H2\" r:id=\"rId1\"/><hyperlink "
+                           "ref=\"H3\" r:id=\"rId2\"/></hyperlinks>"),
+              std::string::npos);
+    const std::string f = "\xEF\xBF\xBD";
+    const std::string textes = membre_zip(chemin, "xl/sharedStrings.xml");
+    for (const std::string& texte : {std::string("<si><t>texte  libre</t></si><si><t>01</t></si>"),
+                                     std::string("<si><t>C:\\t\\cinq.mkv</t></si><si><t>a") + f +
+                                         "</t></si><si><t>C:\\t\\a" + f + ".mkv</t></si>"}) {
+        EXPECT_NE(textes.find(texte), std::string::npos) << texte;
+    }
+    const std::string liens = membre_zip(chemin, "xl/worksheets/_rels/sheet1.xml.rels");
+    EXPECT_NE(liens.find("Target=\"file:///t/cinq.mkv\" TargetMode=\"External\""),
+              std::string::npos);
+    EXPECT_NE(liens.find("Target=\"file:///t/a%EF%BF%BE.mkv\" TargetMode=\"External\""),
+              std::string::npos);
 }
 
 TEST(FichierCatalogue, UnNomQuiNEstPasUnFichierEstRefuse) {
