@@ -11,9 +11,12 @@
 #include "window/controles/TRadioGroup.h"
 #include "window/enregistre_catalogue.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -120,6 +123,14 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
             EXPECT_EQ(contenu(par_fenetre), contenu(routine)) << extension;
         }
     }
+    // The text is the clipboard's plain text byte for byte, the page its
+    // HTML table as a whole document.
+    const QMimeData* presse_papier = QApplication::clipboard()->mimeData();
+    ASSERT_NE(presse_papier, nullptr);
+    EXPECT_EQ(contenu(travail.hote("fichiers/catalogue.tsv")),
+              presse_papier->text().toUtf8().toStdString());
+    EXPECT_EQ(contenu(travail.hote("fichiers/catalogue.html")),
+              "<!DOCTYPE html>\n" + presse_papier->data("text/html").toStdString());
     // The dialog opens in the folder of the last file kept, remembered
     // beside ~korvex.rep.
     EXPECT_EQ(dossier_propose, travail.hote("fenetre"));
