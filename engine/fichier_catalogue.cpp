@@ -1,5 +1,6 @@
 #include "engine/fichier_catalogue.h"
 
+#include "engine/catalogue_ods.h"
 #include "engine/catalogue_xlsx.h"
 #include "platform/fichiers_texte.h"
 
@@ -59,11 +60,6 @@ std::string raison(int erreur) {
                                 " » : " + raison(erreur) + ".");
 }
 
-[[noreturn]] void ods_indisponible() {
-    throw TErreurEnregistrement(
-        "Le format .ods n'est pas disponible : enregistrez le catalogue en .xlsx, .html ou .tsv.");
-}
-
 } // namespace
 
 std::optional<TFormatCatalogue> format_du_fichier(const std::string& chemin_hote) {
@@ -84,7 +80,7 @@ std::optional<TFormatCatalogue> format_du_fichier(const std::string& chemin_hote
         return TFormatCatalogue::xlsx;
     }
     if (extension == "ods") {
-        ods_indisponible();
+        return TFormatCatalogue::ods;
     }
     return std::nullopt;
 }
@@ -109,7 +105,12 @@ void enregistre_catalogue(const std::string& chemin_hote, TFormatCatalogue forma
         });
         break;
     case TFormatCatalogue::ods:
-        ods_indisponible();
+        if (const std::optional<std::string> octets = classeur_ods(lignes, chemins_reels)) {
+            erreur = remplace_par_octets(chemin_hote, *octets);
+        } else {
+            erreur = ENOMEM;
+        }
+        break;
     }
     if (erreur != 0) {
         echec(chemin_hote, erreur);

@@ -7,7 +7,7 @@
 //
 // .tsv: the clipboard's plain text, byte for byte. .html: the clipboard's
 // HTML table as a whole document. .xlsx: one sheet, laid out as the paste
-// (catalogue_xlsx.h). The OpenDocument form (.ods) is not written.
+// (catalogue_xlsx.h). .ods: the same sheet as OpenDocument (catalogue_ods.h).
 #include "engine/presse_papier.h"
 
 #include <optional>
@@ -18,8 +18,7 @@
 enum class TFormatCatalogue { texte, html, xlsx, ods };
 
 // The form a file name asks for by its extension (".tsv", ".html", ".xlsx",
-// any case); none for any other name. Raises TErreurEnregistrement for
-// ".ods", with the message that says which forms are written.
+// ".ods", any case); none for any other name.
 std::optional<TFormatCatalogue> format_du_fichier(const std::string& chemin_hote);
 
 // A catalogue that could not be written; what() is the French message the

@@ -29,6 +29,7 @@ constexpr TFiltre filtres[] = {
     {"Classeur Excel (*.xlsx)", "xlsx"},
     {"Page web HTML (*.html)", "html"},
     {"Texte séparé par des tabulations (*.tsv)", "tsv"},
+    {"Classeur OpenDocument (*.ods)", "ods"},
 };
 
 // Whether the user lets an existing file be replaced.
@@ -73,7 +74,7 @@ std::optional<std::string> choisit_fichier(QWidget* parent, const std::string& d
             QString::fromUtf8(filtres[choisi < 0 ? 0 : static_cast<std::size_t>(choisi)].extension);
         const QString minuscules = chemin.toLower();
         if (!minuscules.endsWith(".xlsx") && !minuscules.endsWith(".html") &&
-            !minuscules.endsWith(".tsv"))
+            !minuscules.endsWith(".tsv") && !minuscules.endsWith(".ods"))
             chemin += suffixe;
         if (!QFileInfo::exists(chemin) || remplacement_accepte(parent, chemin))
             return QFile::encodeName(chemin).toStdString();
@@ -104,7 +105,7 @@ void enregistre_catalogue_fenetre(TForm1& fenetre) {
         const std::optional<TFormatCatalogue> format = format_du_fichier(*chemin);
         if (!format) {
             affiche_erreur(&fenetre, QStringLiteral("Le nom du fichier doit finir par .xlsx, "
-                                                    ".html ou .tsv."));
+                                                    ".html, .tsv ou .ods."));
             return;
         }
         // The lines as they stand once the file is chosen.

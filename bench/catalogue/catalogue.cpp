@@ -40,6 +40,7 @@ void banc_catalogue(benchmark::State& state, const char* extension) {
 BENCHMARK_CAPTURE(banc_catalogue, xlsx, "xlsx")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(banc_catalogue, html, "html")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(banc_catalogue, tsv, "tsv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(banc_catalogue, ods, "ods")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -45,13 +45,7 @@ TEST(FichierCatalogue, FormeDemandeeParLeNom) {
     EXPECT_EQ(format_du_fichier("/t/liste.csv"), std::nullopt);
     EXPECT_EQ(format_du_fichier("/t/liste"), std::nullopt);
     EXPECT_EQ(format_du_fichier("/t.xlsx/liste"), std::nullopt);
-    try {
-        format_du_fichier("/t/liste.ods");
-        ADD_FAILURE() << ".ods accepted";
-    } catch (const TErreurEnregistrement& erreur) {
-        EXPECT_STREQ(erreur.what(), "Le format .ods n'est pas disponible : enregistrez le "
-                                    "catalogue en .xlsx, .html ou .tsv.");
-    }
+    EXPECT_EQ(format_du_fichier("/t/liste.ODS"), TFormatCatalogue::ods);
 }
 
 TEST(FichierCatalogue, TexteEtHtmlSontLesFormesDuPressePapier) {
@@ -211,7 +205,7 @@ TEST(FichierCatalogue, UnVolumePleinOuEnLectureSeuleLaisseLAncienFichier) {
     TVolume lecture_seule(dossier.hote("lecture_seule"), "size=1m");
     ASSERT_TRUE(lecture_seule.monte());
     const std::vector<std::string> lignes = longue_liste();
-    for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx"}) {
+    for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx", "liste.ods"}) {
         ecrit(dossier.hote("plein/") + nom, "ancien catalogue");
         ecrit(dossier.hote("lecture_seule/") + nom, "ancien catalogue");
     }
@@ -220,7 +214,7 @@ TEST(FichierCatalogue, UnVolumePleinOuEnLectureSeuleLaisseLAncienFichier) {
     for (const auto& [sous_dossier, raison] :
          {std::pair<std::string, std::string>{"plein", "le disque est plein"},
           {"lecture_seule", "le disque est en lecture seule"}}) {
-        for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx"}) {
+        for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx", "liste.ods"}) {
             const std::string chemin = dossier.hote(sous_dossier + "/" + nom);
             SCOPED_TRACE(chemin);
             try {
@@ -234,7 +228,7 @@ TEST(FichierCatalogue, UnVolumePleinOuEnLectureSeuleLaisseLAncienFichier) {
             EXPECT_EQ(contenu(chemin), "ancien catalogue");
         }
         // No new file is left beside the old ones.
-        EXPECT_EQ(noms_du_dossier(dossier.hote(sous_dossier)).size(), 3u);
+        EXPECT_EQ(noms_du_dossier(dossier.hote(sous_dossier)).size(), 4u);
     }
 }
 

@@ -98,12 +98,13 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(fenetre.get()));
 
     TArbre travail;
-    for (const char* dossier : {"fichiers", "fenetre", "maison", "xlsx", "html", "tsv",
-                                "xlsx/sortie", "html/sortie", "tsv/sortie", "gnumeric"})
+    for (const char* dossier :
+         {"fichiers", "fenetre", "maison", "xlsx", "html", "tsv", "ods", "xlsx/sortie",
+          "html/sortie", "tsv/sortie", "ods/sortie", "gnumeric"})
         travail.dossier(dossier);
     // The routine, and Ctrl+S: the same files. (A workbook holds the time it
     // was made: its sheet and its strings are compared.)
-    const std::vector<std::string> extensions = {"xlsx", "html", "tsv"};
+    const std::vector<std::string> extensions = {"xlsx", "html", "tsv", "ods"};
     std::string dossier_propose;
     for (const std::string& extension : extensions) {
         const std::string routine = travail.hote("fichiers/catalogue." + extension);
@@ -119,6 +120,12 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
                 EXPECT_EQ(membre_zip(par_fenetre, membre), membre_zip(routine, membre)) << membre;
                 EXPECT_FALSE(membre_zip(routine, membre).empty()) << membre;
             }
+        } else if (extension == "ods") {
+            EXPECT_EQ(membre_zip(par_fenetre, "content.xml"), membre_zip(routine, "content.xml"));
+            EXPECT_FALSE(membre_zip(routine, "content.xml").empty());
+            // The type comes first, stored, as OpenDocument asks.
+            EXPECT_EQ(contenu(routine).substr(30, 8 + 46),
+                      "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
         } else {
             EXPECT_EQ(contenu(par_fenetre), contenu(routine)) << extension;
         }
@@ -149,9 +156,12 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
         soffice, travail.hote("tsv"), source + "tsv",
         "Text - txt - csv (StarCalc):9,34,76,1,,1036,false,true,false,false,false,false,true",
         travail.hote("tsv/sortie")));
+    calc.push_back(lance_import(soffice, travail.hote("ods"), source + "ods", "calc8",
+                                travail.hote("ods/sortie")));
     std::vector<std::unique_ptr<QProcess>> gnumeric;
-    gnumeric.push_back(lance_ssconvert(ssconvert, travail.hote("maison"), source + "xlsx",
-                                       travail.hote("gnumeric/xlsx.gnumeric")));
+    for (const char* classeur : {"xlsx", "ods"})
+        gnumeric.push_back(lance_ssconvert(ssconvert, travail.hote("maison"), source + classeur,
+                                           travail.hote("gnumeric/") + classeur + ".gnumeric"));
     for (const std::string& extension : extensions) {
         QStringList options = {"--export-type=Gnumeric_stf:stf_csv"};
         if (extension == "tsv")
@@ -165,18 +175,28 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
     for (auto& processus : calc)
         attend(*processus, "soffice");
 
-    QProcess gzip;
-    gzip.start(QStringLiteral("gzip"),
-               {"-dc", QString::fromStdString(travail.hote("gnumeric/xlsx.gnumeric"))});
-    ASSERT_TRUE(gzip.waitForFinished(60000));
-    const auto classeur_gnumeric = lit_gnumeric(gzip.readAllStandardOutput());
-    ASSERT_EQ(classeur_gnumeric.size(), lignes.size());
+    // Gnumeric writes its files compressed.
+    const auto lit_gnumeric_de = [&](const char* classeur) {
+        QProcess gzip;
+        gzip.start(
+            QStringLiteral("gzip"),
+            {"-dc", QString::fromStdString(travail.hote("gnumeric/") + classeur + ".gnumeric")});
+        EXPECT_TRUE(gzip.waitForFinished(60000));
+        return lit_gnumeric(gzip.readAllStandardOutput());
+    };
+    const auto gnumeric_xlsx = lit_gnumeric_de("xlsx");
+    const auto gnumeric_ods = lit_gnumeric_de("ods");
+    ASSERT_EQ(gnumeric_xlsx.size(), lignes.size());
+    ASSERT_EQ(gnumeric_ods.size(), lignes.size());
     const TFeuille calc_xlsx =
         lit_feuille(QString::fromStdString(travail.hote("xlsx/sortie/catalogue.fods")));
     const TFeuille calc_html =
         lit_feuille(QString::fromStdString(travail.hote("html/sortie/catalogue.fods")));
     const TFeuille calc_tsv =
         lit_feuille(QString::fromStdString(travail.hote("tsv/sortie/catalogue.fods")));
+    const TFeuille calc_ods =
+        lit_feuille(QString::fromStdString(travail.hote("ods/sortie/catalogue.fods")));
+    ASSERT_EQ(calc_ods.size(), lignes.size());
     ASSERT_EQ(calc_xlsx.size(), lignes.size());
     ASSERT_EQ(calc_html.size(), lignes.size());
     ASSERT_EQ(calc_tsv.size(), lignes.size());
@@ -203,7 +223,8 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
         for (const auto& [feuille, forme] :
              {std::pair<const TFeuille*, std::string>{&calc_xlsx, "xlsx"},
               {&calc_html, "html"},
-              {&calc_tsv, "tsv"}}) {
+              {&calc_tsv, "tsv"},
+              {&calc_ods, "ods"}}) {
             const std::vector<TCellule>& c = (*feuille)[i];
             ASSERT_EQ(c.size(), 8u) << forme;
             EXPECT_EQ(c[0].type, "float") << forme;
@@ -224,28 +245,33 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
             }
         }
 
-        // Gnumeric's reading of the workbook.
-        const std::vector<TCelluleGnumeric>& g = classeur_gnumeric[i];
-        ASSERT_EQ(g.size(), 8u);
-        EXPECT_EQ(g[0].type, "40");
-        EXPECT_EQ(g[0].texte, n);
-        for (std::size_t k = 1; k <= 6; ++k)
-            EXPECT_EQ(g[k].type, cellules[k].empty() ? "" : "60") << "column " << k;
-        EXPECT_EQ(g[7].type, "60");
-        EXPECT_EQ(chemin_du_lien(g[7].lien, ""), fichier) << g[7].lien;
+        // Gnumeric's reading of the workbooks: the types and the links.
+        for (const auto* classeur : {&gnumeric_xlsx, &gnumeric_ods}) {
+            const std::vector<TCelluleGnumeric>& g = (*classeur)[i];
+            ASSERT_EQ(g.size(), 8u);
+            EXPECT_EQ(g[0].type, "40");
+            EXPECT_EQ(g[0].texte, n);
+            for (std::size_t k = 1; k <= 6; ++k)
+                EXPECT_EQ(g[k].type, cellules[k].empty() ? "" : "60") << "column " << k;
+            EXPECT_EQ(g[7].type, "60");
+            EXPECT_EQ(chemin_du_lien(g[7].lien, ""), fichier) << g[7].lien;
+        }
     }
 
-    // The workbook's texts in Gnumeric, through its CSV export.
-    const auto csv = lit_csv(contenu(travail.hote("gnumeric/xlsx.csv")));
-    ASSERT_EQ(csv.size(), lignes.size());
-    for (std::size_t i = 0; i < lignes.size(); ++i) {
-        const std::vector<std::string> cellules = colonnes(lignes[i]);
-        ASSERT_EQ(csv[i].size(), 8u) << lignes[i];
-        EXPECT_EQ(csv[i][0], std::to_string(i + 1));
-        for (std::size_t k = 1; k <= 6; ++k)
-            EXPECT_EQ(csv[i][k], montre(cellules[k])) << "row " << i + 1 << ", column " << k;
-        EXPECT_EQ(csv[i][7], montre(cellules[1] + cellules[2] + cellules[3] + "\\" + cellules[4] +
-                                    cellules[5]));
+    // The workbooks' texts in Gnumeric, through its CSV export.
+    for (const char* chemin : {"gnumeric/xlsx.csv", "gnumeric/ods.csv"}) {
+        SCOPED_TRACE(chemin);
+        const auto csv = lit_csv(contenu(travail.hote(chemin)));
+        ASSERT_EQ(csv.size(), lignes.size());
+        for (std::size_t i = 0; i < lignes.size(); ++i) {
+            const std::vector<std::string> cellules = colonnes(lignes[i]);
+            ASSERT_EQ(csv[i].size(), 8u) << lignes[i];
+            EXPECT_EQ(csv[i][0], std::to_string(i + 1));
+            for (std::size_t k = 1; k <= 6; ++k)
+                EXPECT_EQ(csv[i][k], montre(cellules[k])) << "row " << i + 1 << ", column " << k;
+            EXPECT_EQ(csv[i][7], montre(cellules[1] + cellules[2] + cellules[3] + "\\" +
+                                        cellules[4] + cellules[5]));
+        }
     }
     // Gnumeric reads each cell of a page or of a text as if it were typed
     // (`007` a number, `'quote` a text mark and `quote`, spaces around
@@ -290,15 +316,15 @@ TEST(TableurFichiers, CtrlSGardeLesRetouchesEtDitSonEchec) {
 
     TRepondeur repondeur;
     enregistre_par_ctrl_s(*fenetre, travail.hote("absent/liste.xlsx"));
-    enregistre_par_ctrl_s(*fenetre, travail.hote("liste.ods"));
+    enregistre_par_ctrl_s(*fenetre, travail.hote("liste.csv"));
     ASSERT_EQ(repondeur.boites().size(), 2u);
     EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::Critical);
     EXPECT_EQ(repondeur.boites()[0].texte, "Le catalogue n'a pas pu être enregistré dans « " +
                                                travail.hote("absent/liste.xlsx") +
                                                " » : le dossier n'existe pas.");
-    EXPECT_EQ(repondeur.boites()[1].texte, "Le format .ods n'est pas disponible : enregistrez le "
-                                           "catalogue en .xlsx, .html ou .tsv.");
-    EXPECT_FALSE(std::filesystem::exists(travail.hote("liste.ods")));
+    EXPECT_EQ(repondeur.boites()[1].texte,
+              "Le nom du fichier doit finir par .xlsx, .html, .tsv ou .ods.");
+    EXPECT_FALSE(std::filesystem::exists(travail.hote("liste.csv")));
 }
 
 } // namespace
