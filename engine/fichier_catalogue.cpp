@@ -1,10 +1,67 @@
 #include "engine/fichier_catalogue.h"
 
+#include "engine/catalogue_ods.h"
+#include "engine/catalogue_xlsx.h"
 #include "platform/chemins/chemins.h"
 #include "platform/systeme/fichiers_texte.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+
+namespace {
+
+// Why a file could not be written, in the user's words.
+std::string raison(int erreur) {
+    switch (erreur) {
+    case erreur_cellule_trop_longue:
+        return "une cellule dépasse ce qu'un classeur .xlsx peut contenir (32 767 caractères, "
+               "16 384 colonnes)";
+    case erreur_trop_de_lignes:
+        return "le catalogue dépasse le nombre de lignes d'un classeur .xlsx (1 048 576)";
+    case ENOSPC:
+        return "le disque est plein";
+    case EDQUOT:
+        return "le quota de disque est atteint";
+    case EROFS:
+        return "le disque est en lecture seule";
+    case EACCES:
+    case EPERM:
+        return "l'accès est refusé";
+    case ENOENT:
+        return "le dossier n'existe pas";
+    case ENOTDIR:
+        return "le chemin ne mène pas à un dossier";
+    case EISDIR:
+        return "ce nom est celui d'un dossier ou d'un périphérique";
+    case ENAMETOOLONG:
+        return "le nom est trop long";
+    case EFBIG:
+        return "le fichier serait trop grand";
+    case ENOMEM:
+        return "la mémoire manque";
+    case EIO:
+    case ENOTCONN:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ETIMEDOUT:
+    case ENODEV:
+    case ENXIO:
+        return "le disque ou le partage ne répond plus";
+    default:
+        return "erreur système " + std::to_string(erreur);
+    }
+}
+
+[[noreturn]] void echec(const std::string& chemin_hote, int erreur) {
+    throw TErreurEnregistrement("Le catalogue n'a pas pu être enregistré dans « " + chemin_hote +
+                                " » : " + raison(erreur) + ".");
+}
+
+} // namespace
 
 std::optional<TFormatCatalogue> format_du_fichier(const std::string& chemin_hote) {
     const auto point = chemin_hote.find_last_of("./");
@@ -30,17 +87,33 @@ std::optional<TFormatCatalogue> format_du_fichier(const std::string& chemin_hote
 }
 
 void enregistre_catalogue(const std::string& chemin_hote, TFormatCatalogue format,
-                          const std::vector<std::string>& lignes, const TCheminsReels&) {
-    if (format != TFormatCatalogue::texte) {
-        throw TErreurEnregistrement("Format de fichier non disponible : " + chemin_hote);
+                          const std::vector<std::string>& lignes,
+                          const TCheminsReels& chemins_reels) {
+    int erreur = 0;
+    switch (format) {
+    case TFormatCatalogue::texte:
+        erreur = remplace_par_octets(chemin_hote, texte_presse_papier(lignes));
+        break;
+    case TFormatCatalogue::html:
+        erreur = remplace_par_octets(chemin_hote, "<!DOCTYPE html>\n" +
+                                                      html_presse_papier(lignes, chemins_reels));
+        break;
+    case TFormatCatalogue::xlsx:
+        // libxlsxwriter opens the file by its name: it writes the new file
+        // beside the chosen one, whose descriptor stays open to flush it.
+        erreur = remplace_fichier(chemin_hote, [&](int, const std::string& temporaire) {
+            return ecrit_classeur_xlsx(temporaire, lignes, chemins_reels);
+        });
+        break;
+    case TFormatCatalogue::ods:
+        if (const std::optional<std::string> octets = classeur_ods(lignes, chemins_reels)) {
+            erreur = remplace_par_octets(chemin_hote, *octets);
+        } else {
+            erreur = ENOMEM;
+        }
+        break;
     }
-    // The plain text ends every line with CR LF; the one-line store adds the
-    // last one itself.
-    std::string texte = texte_presse_papier(lignes);
-    if (texte.size() >= 2) {
-        texte.resize(texte.size() - 2);
-    }
-    if (lignes.empty() || !ecrit_ligne_crlf(chemin_windows(chemin_hote), texte)) {
-        throw TErreurEnregistrement("Impossible d'enregistrer le catalogue dans " + chemin_hote);
+    if (erreur != 0) {
+        echec(chemin_hote, erreur);
     }
 }

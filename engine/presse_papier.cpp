@@ -2,6 +2,7 @@
 #include "engine/presse_papier.h"
 
 #include "platform/chemins/chemins.h"
+#include "platform/texte/texte.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -158,7 +159,10 @@ bool booleen(std::string_view texte) {
     return std::find(std::begin(mots), std::end(mots), minuscules(texte)) != std::end(mots);
 }
 
-void ajoute_echappe_html(std::string& html, std::string_view texte) {
+void ajoute_echappe_html(std::string& html, std::string_view octets) {
+    // The text the list shows: a browser or a spreadsheet would read bytes
+    // that are no UTF-8 in its own way.
+    const std::string texte = texte_affiche(octets);
     // A spreadsheet drops the first space of a cell and joins runs of
     // spaces: each space is written as a character reference, and a cell
     // that begins with a space gets one more.
@@ -248,16 +252,15 @@ void ajoute_lien(std::string& html, const std::string& ligne,
     html += "</a></td>";
 }
 
-// Appends `texte` as XML character data: the markup characters escaped, and
-// what XML 1.0 cannot hold (bytes that are no UTF-8, control characters
-// other than TAB, LF and CR, U+FFFE and U+FFFF) as U+FFFD, one for each
-// maximal piece of a bad sequence, as the list shows them.
+// Appends `texte` as XML character data: the markup characters escaped,
+// each byte that is no UTF-8 as U+FFFD as the list shows it, and what XML 1.0
+// cannot hold (control characters other than TAB, LF and CR, U+FFFE and
+// U+FFFF) as U+FFFD too.
 void ajoute_echappe_xml(std::string& xml, std::string_view texte) {
     static constexpr std::string_view remplacement = "\xEF\xBF\xBD";
-    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(texte[i]); };
     std::size_t i = 0;
     while (i < texte.size()) {
-        const unsigned char c = octet(i);
+        const auto c = static_cast<unsigned char>(texte[i]);
         if (c < 0x80) {
             switch (c) {
             case '&':
@@ -291,40 +294,14 @@ void ajoute_echappe_xml(std::string& xml, std::string_view texte) {
             ++i;
             continue;
         }
-        // The length of the sequence and the range of its second byte
-        // (Unicode, table 3-7).
-        std::size_t longueur = 0;
-        unsigned char bas = 0x80;
-        unsigned char haut = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            longueur = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            longueur = 3;
-            bas = c == 0xE0 ? 0xA0 : 0x80;
-            haut = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            longueur = 4;
-            bas = c == 0xF0 ? 0x90 : 0x80;
-            haut = c == 0xF4 ? 0x8F : 0xBF;
-        }
-        std::size_t fin = i + 1;
-        while (longueur > 0 && fin < i + longueur && fin < texte.size()) {
-            const unsigned char suite = octet(fin);
-            const bool valide =
-                fin == i + 1 ? suite >= bas && suite <= haut : suite >= 0x80 && suite <= 0xBF;
-            if (!valide) {
-                break;
-            }
-            ++fin;
-        }
-        const std::string_view sequence = texte.substr(i, fin - i);
-        if (longueur == 0 || fin - i != longueur || sequence == "\xEF\xBF\xBE" ||
-            sequence == "\xEF\xBF\xBF") {
+        const std::size_t longueur = longueur_utf8(texte, i);
+        const std::string_view sequence = texte.substr(i, std::max<std::size_t>(longueur, 1));
+        if (longueur == 0 || sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF") {
             xml += remplacement;
         } else {
             xml += sequence;
         }
-        i = fin;
+        i += sequence.size();
     }
 }
 
@@ -373,7 +350,10 @@ std::string cellule_protegee(std::string_view texte) {
 
 std::string texte_presse_papier(const std::vector<std::string>& lignes) {
     std::string texte;
-    for (const std::string& ligne : lignes) {
+    for (const std::string& octets : lignes) {
+        // The text the list shows, which a program reading the clipboard
+        // gets anyway.
+        const std::string ligne = texte_affiche(octets);
         const std::vector<std::string_view> cellules = colonnes(ligne);
         const bool a_proteger =
             cellules.size() == nb_colonnes &&
@@ -470,6 +450,25 @@ std::string gnumeric_presse_papier(const std::vector<std::string>& lignes,
     }
     xml += "<gnm:Cells>\n" + cellules_xml + "</gnm:Cells>\n</gnm:ClipboardRange>\n";
     return xml;
+}
+
+std::vector<TCelluleCatalogue> rangee_catalogue(const std::string& ligne,
+                                                const TCheminsReels& chemins_reels) {
+    const std::vector<std::string_view> cellules = colonnes(ligne);
+    std::vector<TCelluleCatalogue> rangee;
+    rangee.reserve(cellules.size());
+    for (std::string_view cellule : cellules) {
+        rangee.push_back({texte_affiche(cellule), false, {}});
+    }
+    if (cellules.size() == nb_colonnes) {
+        rangee[0].nombre = nombre_de_ligne(cellules[0]);
+        const std::string chemin = chemin_de_ligne(cellules);
+        rangee[nb_colonnes - 1].texte = texte_affiche(chemin);
+        if (const std::optional<std::string> hote = hote_de_ligne(ligne, chemin, chemins_reels)) {
+            rangee[nb_colonnes - 1].lien = url_fichier(*hote);
+        }
+    }
+    return rangee;
 }
 
 std::string url_fichier(const std::string& chemin_hote) {

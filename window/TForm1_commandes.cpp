@@ -15,6 +15,7 @@
 #include "window/controles/TMemo.h"
 #include "window/controles/TPanel.h"
 #include "window/controles/TRadioGroup.h"
+#include "window/enregistre_catalogue.h"
 #include "window/masques_valides.h"
 
 #include <QAbstractButton>
@@ -101,6 +102,7 @@ void TForm1::lie_evenements() {
             protege([this, gestionnaire] { (this->*gestionnaire)(); });
         });
     };
+    installe_enregistrement_catalogue(*this);
     clic(SpeedButton1, &TForm1::SpeedButton1Click);
     clic(SpeedButton3, &TForm1::Copierdanslepressepaier1Click);
     clic(SpeedButton2, &TForm1::SpeedButton2Click);

@@ -45,44 +45,75 @@ int cree_fichier_voisin(const std::string& hote, std::string& temporaire) {
 
 } // namespace
 
-bool ecrit_ligne_crlf(const std::string& chemin_windows, const std::string& ligne) {
-    const auto hote = chemin_hote(chemin_windows);
-    if (!hote || hote->empty() || hote->back() == '/') {
-        return false;
+int remplace_fichier(const std::string& hote,
+                     const std::function<int(int fd, const std::string& temporaire)>& remplit) {
+    if (hote.empty() || hote.back() == '/') {
+        return EISDIR;
     }
     // What holds the name now: a file keeps its permissions (and a file that
     // may not be written stays as it is); a link is replaced by the file;
     // anything else is left alone.
     struct stat avant {};
-    const bool existe = lstat(hote->c_str(), &avant) == 0;
+    const bool existe = lstat(hote.c_str(), &avant) == 0;
+    if (!existe && errno != ENOENT) {
+        return errno;
+    }
     if (existe && !S_ISLNK(avant.st_mode)) {
-        if (!S_ISREG(avant.st_mode) || access(hote->c_str(), W_OK) != 0) {
-            return false;
+        if (!S_ISREG(avant.st_mode)) {
+            return EISDIR;
+        }
+        if (access(hote.c_str(), W_OK) != 0) {
+            return errno;
         }
     }
     std::string temporaire;
-    const int fd = cree_fichier_voisin(*hote, temporaire);
+    const int fd = cree_fichier_voisin(hote, temporaire);
     if (fd < 0) {
-        return false;
+        return errno != 0 ? errno : EEXIST;
     }
-    bool reussi = (!existe || S_ISLNK(avant.st_mode) || fchmod(fd, avant.st_mode & 07777) == 0) &&
-                  ecrit_tout(fd, ligne.data(), ligne.size()) && ecrit_tout(fd, "\r\n", 2) &&
-                  fsync(fd) == 0;
+    int erreur = 0;
+    if (existe && !S_ISLNK(avant.st_mode) && fchmod(fd, avant.st_mode & 07777) != 0) {
+        erreur = errno;
+    }
+    if (erreur == 0) {
+        erreur = remplit(fd, temporaire);
+    }
+    // What the writer left in the kernel's cache reaches the disk before
+    // the name: a full disk or a share that drops says so here, or at the
+    // close.
+    if (erreur == 0 && fsync(fd) != 0) {
+        erreur = errno;
+    }
     // The file is closed in any case.
-    reussi = close(fd) == 0 && reussi;
-    reussi = reussi && rename(temporaire.c_str(), hote->c_str()) == 0;
-    if (!reussi) {
+    if (close(fd) != 0 && erreur == 0) {
+        erreur = errno;
+    }
+    if (erreur == 0 && rename(temporaire.c_str(), hote.c_str()) != 0) {
+        erreur = errno;
+    }
+    if (erreur != 0) {
         unlink(temporaire.c_str());
-        return false;
+        return erreur;
     }
     // The new name itself reaches the disk with the folder.
-    const std::string dossier = hote->substr(0, hote->find_last_of('/') + 1);
+    const std::string dossier = hote.substr(0, hote.find_last_of('/') + 1);
     const int fd_dossier = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_dossier >= 0) {
         fsync(fd_dossier);
         close(fd_dossier);
     }
-    return true;
+    return 0;
+}
+
+int remplace_par_octets(const std::string& hote, std::string_view octets) {
+    return remplace_fichier(hote, [octets](int fd, const std::string&) {
+        return ecrit_tout(fd, octets.data(), octets.size()) ? 0 : errno;
+    });
+}
+
+bool ecrit_ligne_crlf(const std::string& chemin_windows, const std::string& ligne) {
+    const auto hote = chemin_hote(chemin_windows);
+    return hote && remplace_par_octets(*hote, ligne + "\r\n") == 0;
 }
 
 int ouvre_fichier_regulier(const std::string& hote, struct stat& st) {

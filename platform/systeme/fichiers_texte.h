@@ -1,15 +1,29 @@
 #pragma once
-// Plain byte I/O of one-line text files named by Windows path text.
+// Plain byte I/O of one-line text files named by Windows path text, and the
+// store that replaces a whole file at once.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
-// Writes the bytes of `ligne` then CR LF into a new file beside the named
-// one, flushes it to the disk and renames it over the named file: a link of
-// that name is replaced, never written through, and a failure at any point
-// leaves the previous file whole (the new one is removed). False on failure,
-// and when the name is held by something that is neither a file nor a link
-// (a folder, a device), or by a file that may not be written.
+// Fills a new file beside the one named by the host path and renames it over
+// that file once all is on the disk: a link of that name is replaced, never
+// written through, and a failure at any point leaves the previous file whole
+// (the new one is removed). `remplit` gets the new file's descriptor, open
+// for writing, and its name, for a writer that opens the name itself; it
+// gives 0, or the errno of its failure. A file keeps the permissions of the
+// one it replaces. The result is 0, or the errno of the failure: EISDIR when
+// the name is held by something that is neither a file nor a link (a folder,
+// a device), EACCES by a file that may not be written.
+int remplace_fichier(const std::string& hote,
+                     const std::function<int(int fd, const std::string& temporaire)>& remplit);
+
+// remplace_fichier with exactly these bytes.
+int remplace_par_octets(const std::string& hote, std::string_view octets);
+
+// Stores the bytes of `ligne` then CR LF through remplace_par_octets. False
+// on any failure of it, and when the text names no host path.
 bool ecrit_ligne_crlf(const std::string& chemin_windows, const std::string& ligne);
 
 // The most a one-line file is read of.

@@ -104,7 +104,7 @@ TEST(PressePapier, CellulesQuUnTableurNeGarderaitPasCommeTexte) {
         {"Été à Noël", "Été à Noël"},
         {"deux  espaces", "deux  espaces"},
         {"E", "E"},
-        {"\xFF", "\xFF"},
+        {"\xFF", "\xEF\xBF\xBD"},
         {"1080p", "1080p"},
         {"S01E02", "S01E02"},
         {"Do it", "Do it"},
@@ -291,8 +291,9 @@ TEST(PressePapier, GnumericEchappeCeQueXmlNePeutPorter) {
     const std::string xml = gnumeric_presse_papier({
         "1\tC\t:\\\ta&b\t<i>\"x\"  y\t.mkv\t0 Ko\t" + formule,
         // Bytes that are no UTF-8 (a lone byte, a cut sequence, an encoded
-        // surrogate, an overlong form), U+FFFE, control characters: U+FFFD,
-        // one for each bad piece. The link keeps the raw bytes.
+        // surrogate, an overlong form): one U+FFFD for each byte, as the
+        // list shows them; U+FFFE and control characters, which XML cannot
+        // hold: U+FFFD; DEL stays. The link keeps the raw bytes.
         "2\tC\t:\\\tt\t\xFF\xE2\x82|\xED\xA0\x80|\xC0\xAF|\xEF\xBF\xBE|\x01\x1F\x7F\t\t0 Ko\t" +
             formule,
     });
@@ -301,8 +302,8 @@ TEST(PressePapier, GnumericEchappeCeQueXmlNePeutPorter) {
     ASSERT_EQ(cellules.size(), 15u);
     EXPECT_EQ(cellules[4], "0,4 60 &lt;i&gt;&quot;x&quot;  y");
     EXPECT_EQ(cellules[3], "0,3 60 a&amp;b");
-    EXPECT_EQ(cellules[12],
-              "1,4 60 " + f + f + "|" + f + f + f + "|" + f + f + "|" + f + "|" + f + f + "\x7F");
+    EXPECT_EQ(cellules[12], "1,4 60 " + f + f + f + "|" + f + f + f + "|" + f + f + "|" + f + "|" +
+                                f + f + "\x7F");
     // The empty extension has no cell.
     EXPECT_EQ(cellules[13], "1,6 60 0 Ko");
     EXPECT_NE(xml.find("target=\"file:///a%26b/%3Ci%3E%22x%22%20%20y.mkv\""), std::string::npos);
@@ -355,6 +356,42 @@ TEST(PressePapier, GnumericDesLignesEditees) {
                        "<gnm:Style><gnm:HyperLink type=\"GnmHLinkURL\" "
                        "target=\"file:///t/a%0Ab.mkv\"/>"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A DEL and a cut UTF-8 sequence: the list shows U+007F, and one U+FFFD for
+// each byte of the cut sequence; every form gives that text.
+TEST(PressePapier, ChaqueFormeDonneLeTexteDeLaListe) {
+    const std::string f = "\xEF\xBF\xBD";
+    const std::vector<std::string> lignes = {
+        "1\tC\t:\\\tt\tdel\x7Fx\t.mkv\t0 Ko\t" + formule,
+        "2\tC\t:\\\tt\ttrunc\xE2\x82\t.mkv\t0 Ko\t" + formule,
+        "libre \xFF",
+    };
+    EXPECT_EQ(texte_presse_papier(lignes),
+              "1\tC\t:\\\tt\tdel\x7Fx\t.mkv\t0 Ko\t" + formule + "\r\n2\tC\t:\\\tt\ttrunc" + f + f +
+                  "\t.mkv\t0 Ko\t" + formule + "\r\nlibre " + f + "\r\n");
+
+    const std::string html = html_presse_papier(lignes);
+    EXPECT_NE(html.find("sdnum=\"1036;0;@\">del\x7Fx</td>"), std::string::npos);
+    EXPECT_NE(html.find("sdnum=\"1036;0;@\">trunc" + f + f + "</td>"), std::string::npos);
+    EXPECT_NE(html.find("sdnum=\"1036;0;@\">libre&#32;" + f + "</td></tr>"), std::string::npos);
+    // The links keep the file's own bytes.
+    EXPECT_NE(html.find("<a href=\"file:///t/trunc%E2%82.mkv\">C:\\t\\trunc" + f + f + ".mkv</a>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<a href=\"file:///t/del%7Fx.mkv\">C:\\t\\del\x7Fx.mkv</a>"),
+              std::string::npos);
+
+    const std::vector<std::string> gnumeric = cellules_gnumeric(gnumeric_presse_papier(lignes));
+    ASSERT_EQ(gnumeric.size(), 17u);
+    EXPECT_EQ(gnumeric[4], "0,4 60 del\x7Fx");
+    EXPECT_EQ(gnumeric[7], "0,7 60 C:\\t\\del\x7Fx.mkv");
+    EXPECT_EQ(gnumeric[12], "1,4 60 trunc" + f + f);
+    EXPECT_EQ(gnumeric[15], "1,7 60 C:\\t\\trunc" + f + f + ".mkv");
+    EXPECT_EQ(gnumeric[16], "2,0 60 libre " + f);
 }
 
 } // namespace

@@ -1,0 +1,235 @@
+// The final list kept as a file: the forms a name asks for, their bytes, and
+// failures (a read-only volume, a full one) that leave the previous file.
+#include "../platform/dossier_temporaire.h"
+#include "engine/fichier_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <vector>
+
+namespace {
+
+const std::string formule = "=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)";
+
+std::string contenu(const std::string& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
+}
+
+void ecrit(const std::string& chemin, const std::string& octets) {
+    std::ofstream(chemin, std::ios::binary) << octets;
+}
+
+std::vector<std::string> noms_du_dossier(const std::string& dossier) {
+    std::vector<std::string> noms;
+    for (const auto& entree : std::filesystem::directory_iterator(dossier)) {
+        noms.push_back(entree.path().filename().string());
+    }
+    return noms;
+}
+
+TEST(FichierCatalogue, FormeDemandeeParLeNom) {
+    EXPECT_EQ(format_du_fichier("/t/liste.tsv"), TFormatCatalogue::texte);
+    EXPECT_EQ(format_du_fichier("/t/liste.TSV"), TFormatCatalogue::texte);
+    EXPECT_EQ(format_du_fichier("/t/liste.html"), TFormatCatalogue::html);
+    EXPECT_EQ(format_du_fichier("/t/liste.Xlsx"), TFormatCatalogue::xlsx);
+    EXPECT_EQ(format_du_fichier("/t/liste.csv"), std::nullopt);
+    EXPECT_EQ(format_du_fichier("/t/liste"), std::nullopt);
+    EXPECT_EQ(format_du_fichier("/t.xlsx/liste"), std::nullopt);
+    EXPECT_EQ(format_du_fichier("/t/liste.ODS"), TFormatCatalogue::ods);
+}
+
+TEST(FichierCatalogue, TexteEtHtmlSontLesFormesDuPressePapier) {
+    TDossierTemporaire dossier;
+    const std::vector<std::string> lignes = {
+        "1\tC\t:\\t\\\tv\t007\t.mkv\t0 Ko\t" + formule,
+        "2\tC\t:\\t\\\tv\ttrunc\xE2\x82\t.avi\t1 Ko\t" + formule,
+    };
+    const std::string f = "\xEF\xBF\xBD";
+    enregistre_catalogue(dossier.hote("liste.tsv"), TFormatCatalogue::texte, lignes);
+    EXPECT_EQ(contenu(dossier.hote("liste.tsv")), "1\tC\t:\\t\\\tv\t=\"007\"\t.mkv\t0 Ko\t" +
+                                                      formule + "\r\n2\tC\t:\\t\\\tv\ttrunc" + f +
+                                                      f + "\t.avi\t1 Ko\t" + formule + "\r\n");
+
+    enregistre_catalogue(dossier.hote("liste.html"), TFormatCatalogue::html, lignes,
+                         {{lignes[1], "C:\\t\\v\\trunc\xE2\x82\x0A.avi"}});
+    const std::string html = contenu(dossier.hote("liste.html"));
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
+                         "content=\"text/html; charset=utf-8\"></head><body><table>\n<tr>",
+                         0),
+              0u);
+    EXPECT_NE(html.find("<a href=\"file:///t/v/007.mkv\">C:\\t\\v\\007.mkv</a></td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("<a href=\"file:///t/v/trunc%E2%82%0A.avi\">C:\\t\\v\\trunc" + f + f +
+                        ".avi</a></td></tr>\n</table></body></html>\n"),
+              std::string::npos);
+
+    // An empty list: an empty text, an empty table.
+    ecrit(dossier.hote("vide.tsv"), "ancien");
+    enregistre_catalogue(dossier.hote("vide.tsv"), TFormatCatalogue::texte, {});
+    EXPECT_EQ(contenu(dossier.hote("vide.tsv")), "");
+    enregistre_catalogue(dossier.hote("vide.html"), TFormatCatalogue::html, {});
+    EXPECT_EQ(
+        contenu(dossier.hote("vide.html")),
+        "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
+        "content=\"text/html; charset=utf-8\"></head><body><table>\n</table></body></html>\n");
+    // Nothing else is left in the folder.
+    EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
+}
+
+// A member of a zip container, through unzip.
+std::string membre_zip(const std::string& zip, const std::string& membre) {
+    std::string resultat;
+    FILE* sortie = popen(("unzip -p '" + zip + "' " + membre).c_str(), "r");
+    if (sortie == nullptr) {
+        return resultat;
+    }
+    char tampon[4096];
+    for (std::size_t lus; (lus = fread(tampon, 1, sizeof tampon, sortie)) > 0;) {
+        resultat.append(tampon, lus);
+    }
+    pclose(sortie);
+    return resultat;
+}
+
+// The workbook's cells as the HTML table gives them: a line of another
+// shape is text; A is a number only when it is one; U+FFFE, which XML
+// cannot hold, is U+FFFD; a link longer than Excel keeps is left out, the
+// path still shown.
+TEST(FichierCatalogue, ClasseurDesLignesDeToutesFormes) {
+    TDossierTemporaire dossier;
+    const std::string chemin = dossier.hote("liste.xlsx");
+    const std::string long_nom(700, '\xC3');
+    enregistre_catalogue(chemin, TFormatCatalogue::xlsx,
+                         {"texte  libre", "01\tC\t:\\\tt\tcinq\t.mkv\t0 Ko\t" + formule,
+                          "2\tC\t:\\\tt\ta\xEF\xBF\xBE\t.mkv\t0 Ko\t" + formule,
+                          "3\tC\t:\\\tt\t" + long_nom + "\t.mkv\t0 Ko\t" + formule});
+    const std::string feuille = membre_zip(chemin, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(feuille.find("<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+              std::string::npos)
+        << feuille;
+    EXPECT_NE(feuille.find("<row r=\"2\" spans=\"1:8\"><c r=\"A2\" t=\"s\"><v>1</v></c>"),
+              std::string::npos);
+    EXPECT_NE(feuille.find("<row r=\"3\" spans=\"1:8\"><c r=\"A3\"><v>2</v></c>"),
+              std::string::npos);
+    EXPECT_NE(feuille.find("<hyperlinks><hyperlink ref=\"H2\" r:id=\"rId1\"/><hyperlink "
+                           "ref=\"H3\" r:id=\"rId2\"/></hyperlinks>"),
+              std::string::npos);
+    const std::string f = "\xEF\xBF\xBD";
+    const std::string textes = membre_zip(chemin, "xl/sharedStrings.xml");
+    for (const std::string& texte : {std::string("<si><t>texte  libre</t></si><si><t>01</t></si>"),
+                                     std::string("<si><t>C:\\t\\cinq.mkv</t></si><si><t>a") + f +
+                                         "</t></si><si><t>C:\\t\\a" + f + ".mkv</t></si>"}) {
+        EXPECT_NE(textes.find(texte), std::string::npos) << texte;
+    }
+    const std::string liens = membre_zip(chemin, "xl/worksheets/_rels/sheet1.xml.rels");
+    EXPECT_NE(liens.find("Target=\"file:///t/cinq.mkv\" TargetMode=\"External\""),
+              std::string::npos);
+    EXPECT_NE(liens.find("Target=\"file:///t/a%EF%BF%BE.mkv\" TargetMode=\"External\""),
+              std::string::npos);
+}
+
+TEST(FichierCatalogue, UnNomQuiNEstPasUnFichierEstRefuse) {
+    TDossierTemporaire dossier;
+    std::filesystem::create_directory(dossier.hote("pris.tsv"));
+    try {
+        enregistre_catalogue(dossier.hote("pris.tsv"), TFormatCatalogue::texte, {"1"});
+        ADD_FAILURE() << "a folder was replaced";
+    } catch (const TErreurEnregistrement& erreur) {
+        EXPECT_EQ(std::string(erreur.what()),
+                  "Le catalogue n'a pas pu être enregistré dans « " + dossier.hote("pris.tsv") +
+                      " » : ce nom est celui d'un dossier ou d'un périphérique.");
+    }
+    try {
+        enregistre_catalogue(dossier.hote("absent/liste.xlsx"), TFormatCatalogue::xlsx, {"1"});
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const TErreurEnregistrement& erreur) {
+        EXPECT_EQ(std::string(erreur.what()), "Le catalogue n'a pas pu être enregistré dans « " +
+                                                  dossier.hote("absent/liste.xlsx") +
+                                                  " » : le dossier n'existe pas.");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dossier.hote("pris.tsv")));
+}
+
+// A tmpfs of its own, mounted over a folder for the test.
+class TVolume {
+public:
+    TVolume(const std::string& dossier, const char* options) : dossier_(dossier) {
+        monte_ = mount("korvex", dossier.c_str(), "tmpfs", 0, options) == 0;
+        erreur_ = errno;
+    }
+    ~TVolume() {
+        if (monte_) {
+            umount2(dossier_.c_str(), MNT_DETACH);
+        }
+    }
+    bool monte() const { return monte_; }
+    int erreur() const { return erreur_; }
+    bool remonte_lecture_seule() {
+        return mount(nullptr, dossier_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string dossier_;
+    bool monte_;
+    int erreur_;
+};
+
+// Lines enough to fill far more than 64 KiB in each form.
+std::vector<std::string> longue_liste() {
+    std::vector<std::string> lignes;
+    for (int i = 1; i <= 3000; ++i) {
+        lignes.push_back(std::to_string(i) + "\tC\t:\\films\\\tv\tnom " + std::to_string(i * 7919) +
+                         std::string(40, 'x') + "\t.mkv\t12 Mo\t" + formule);
+    }
+    return lignes;
+}
+
+TEST(FichierCatalogue, UnVolumePleinOuEnLectureSeuleLaisseLAncienFichier) {
+    TDossierTemporaire dossier;
+    std::filesystem::create_directory(dossier.hote("plein"));
+    std::filesystem::create_directory(dossier.hote("lecture_seule"));
+    TVolume plein(dossier.hote("plein"), "size=64k");
+    if (!plein.monte()) {
+        GTEST_SKIP() << "mounting a tmpfs needs the super-user: " << std::strerror(plein.erreur());
+    }
+    TVolume lecture_seule(dossier.hote("lecture_seule"), "size=1m");
+    ASSERT_TRUE(lecture_seule.monte());
+    const std::vector<std::string> lignes = longue_liste();
+    for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx", "liste.ods"}) {
+        ecrit(dossier.hote("plein/") + nom, "ancien catalogue");
+        ecrit(dossier.hote("lecture_seule/") + nom, "ancien catalogue");
+    }
+    ASSERT_TRUE(lecture_seule.remonte_lecture_seule());
+
+    for (const auto& [sous_dossier, raison] :
+         {std::pair<std::string, std::string>{"plein", "le disque est plein"},
+          {"lecture_seule", "le disque est en lecture seule"}}) {
+        for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx", "liste.ods"}) {
+            const std::string chemin = dossier.hote(sous_dossier + "/" + nom);
+            SCOPED_TRACE(chemin);
+            try {
+                enregistre_catalogue(chemin, *format_du_fichier(chemin), lignes);
+                ADD_FAILURE() << "written";
+            } catch (const TErreurEnregistrement& erreur) {
+                EXPECT_EQ(std::string(erreur.what()),
+                          "Le catalogue n'a pas pu être enregistré dans « " + chemin +
+                              " » : " + raison + ".");
+            }
+            EXPECT_EQ(contenu(chemin), "ancien catalogue");
+        }
+        // No new file is left beside the old ones.
+        EXPECT_EQ(noms_du_dossier(dossier.hote(sous_dossier)).size(), 4u);
+    }
+}
+
+} // namespace
