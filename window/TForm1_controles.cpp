@@ -145,13 +145,18 @@ void TForm1::cree_controles() {
     client->resize(taille_reference);
     defilement->setWidget(client);
     defilement->setGeometry(rect());
-    connect(zone_client, &TZoneClient::redimensionnee, this, [this] { ancre_controles(); });
 
     cree_colonne_exploration();
     cree_colonne_options();
     cree_commandes();
     cree_colonne_resultats();
     cree_bandeau();
+    // A control made while the disk is waited for lets events run: a resize
+    // of the client may come before the controls it anchors exist. They are
+    // anchored once all are made, and at every resize from then on.
+    connect(zone_client, &TZoneClient::redimensionnee, this, [this] { ancre_controles(); });
+    if (client->size() != taille_reference)
+        ancre_controles();
     // The notice and the help panel cover what lies under them.
     Panel3->raise();
     Memo3->raise();
