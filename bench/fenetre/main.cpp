@@ -51,8 +51,10 @@ bool lit_options(int argc, char** argv, TOptions& options) {
             options.arbre = argument.substr(8);
         else if (argument.rfind("--formes=", 0) == 0)
             options.formes = argument.substr(9);
+        else if (argument.rfind("--films=", 0) == 0)
+            options.films = std::atoi(argument.c_str() + 8); // 0: no collection
         else if (!valeur("--dossiers=", options.dossiers) && !valeur("--tours=", options.tours) &&
-                 !valeur("--reprises=", options.reprises) && !valeur("--films=", options.films))
+                 !valeur("--reprises=", options.reprises))
             return false;
     }
     return !options.arbre.empty();
@@ -179,7 +181,7 @@ int main(int argc, char** argv) {
     if (!lit_options(argc, argv, options)) {
         std::cerr << "usage: " << argv[0]
                   << " [benchmark options] [--arbre=DIR] [--dossiers=N] [--tours=N] "
-                     "[--reprises=N] [--formes=TMPFS_DIR]\n";
+                     "[--reprises=N] [--formes=TMPFS_DIR] [--films=N]\n";
         return 2;
     }
 

@@ -68,11 +68,13 @@ bool lit_options(int argc, char** argv, TOptions& options) {
             options.delai = 0;
         else if (argument.rfind("--volumes=", 0) == 0)
             options.volumes = argument.substr(10);
+        else if (argument.rfind("--films=", 0) == 0)
+            options.films = std::atoi(argument.c_str() + 8); // 0: no collection
         else if (!valeur("--partage=", options.partage) &&
                  !valeur("--lecteurs=", options.lecteurs) && !valeur("--sshfs=", options.sshfs) &&
                  !valeur("--gvfs=", options.gvfs) && !valeur("--delai=", options.delai) &&
                  !valeur("--delai_us=", options.delai_us) && !valeur("--tours=", options.tours) &&
-                 !valeur("--reprises=", options.reprises) && !valeur("--films=", options.films))
+                 !valeur("--reprises=", options.reprises))
             return false;
     }
     return true;
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: " << argv[0]
                   << " [benchmark options] [--volumes=share,sshfs,gvfs,ntfs,exfat,ext4] "
                      "[--partage=N] [--sshfs=N] [--gvfs=N] [--lecteurs=N] [--delai=MS] "
-                     "[--delai_us=US] [--tours=N] "
+                     "[--delai_us=US] [--films=N] [--tours=N] "
                      "[--reprises=N]\n";
         return 2;
     }
