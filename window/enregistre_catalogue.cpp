@@ -5,6 +5,7 @@
 #include "window/TForm1.h"
 #include "window/boites_message.h"
 #include "window/controles/TMemo.h"
+#include "window/controles/attente_disque.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,15 @@ void installe_enregistrement_catalogue(TForm1& fenetre) {
 void enregistre_catalogue_fenetre(TForm1& fenetre) {
     // A handler: nothing it raises may reach the event loop.
     try {
-        std::string dossier = dossier_catalogue_lecture(fenetre.place_memoire);
+        // The window never waits on a volume: the remembered folder is read,
+        // and the file written, in the background while its events run. Each
+        // call owns copies of what it needs, for it may end after the window.
+        const TPlaceDernierRep place = fenetre.place_memoire;
+        const std::optional<std::string> retenu = demande_en_fond<std::string>(
+            [place] { return dossier_catalogue_lecture(place); }, false);
+        if (!retenu)
+            return;
+        std::string dossier = *retenu;
         if (dossier.empty())
             dossier = QFile::encodeName(QDir::homePath()).toStdString();
         const std::optional<std::string> chemin =
@@ -109,12 +118,16 @@ void enregistre_catalogue_fenetre(TForm1& fenetre) {
             return;
         }
         // The lines as they stand once the file is chosen.
-        enregistre_catalogue(*chemin, *format, fenetre.Memo2->lignes(),
-                             fenetre.etat.chemins_reels_memo2);
-        const auto barre = chemin->find_last_of('/');
-        if (barre != std::string::npos)
-            dossier_catalogue_enregistre(fenetre.place_memoire,
-                                         barre == 0 ? "/" : chemin->substr(0, barre));
+        demande_en_fond<bool>(
+            [place, chemin = *chemin, format = *format, lignes = fenetre.Memo2->lignes(),
+             reels = fenetre.etat.chemins_reels_memo2] {
+                enregistre_catalogue(chemin, format, lignes, reels);
+                const auto barre = chemin.find_last_of('/');
+                if (barre != std::string::npos)
+                    dossier_catalogue_enregistre(place, barre == 0 ? "/" : chemin.substr(0, barre));
+                return true;
+            },
+            false);
     } catch (const std::exception& erreur) {
         affiche_erreur(&fenetre, QString::fromUtf8(erreur.what()));
     } catch (...) {
