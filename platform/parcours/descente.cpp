@@ -1,9 +1,9 @@
-#include "platform/descente.h"
+#include "platform/parcours/descente.h"
 
 #include "platform/chemins/chemins.h"
 #include "platform/chemins/lecteurs.h"
 #include "platform/concurrence/pool_lecture.h"
-#include "platform/enumeration_donnees.h"
+#include "platform/parcours/enumeration_donnees.h"
 
 #include <algorithm>
 #include <cerrno>
