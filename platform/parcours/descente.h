@@ -89,6 +89,12 @@ public:
     struct TNiveau;
 
 private:
+    // Where a level takes its entries from: the disk, through the readers,
+    // or the run's copy (descente.cpp). The walk asks both the same things.
+    struct TSource;
+    struct TSourceDisque;
+    struct TSourceCopie;
+
     bool demarre();
     // The next entry as read, examined or not.
     bool suivante_lue(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee);
