@@ -11,9 +11,9 @@
 #include "engine/TEtatTraitement.h"
 #include "engine/TReglages.h"
 #include "engine/TSorties.h"
-#include "platform/copie_parcours.h"
-#include "platform/enumeration.h"
-#include "platform/lecture_avance.h"
+#include "platform/parcours/copie_parcours.h"
+#include "platform/parcours/enumeration.h"
+#include "platform/parcours/lecture_avance.h"
 
 #include <cstdint>
 #include <string>

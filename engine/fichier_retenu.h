@@ -1,7 +1,7 @@
 #pragma once
 // The entry filter: whether a directory entry goes on to the catalogue.
 #include "engine/TReglages.h"
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 
 #include <cstdint>
 #include <string>

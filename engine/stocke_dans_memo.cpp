@@ -1,7 +1,7 @@
 // The recursive walk of one folder for one mask.
 #include "engine/TMoteur.h"
 #include "engine/fichier_retenu.h"
-#include "platform/descente.h"
+#include "platform/parcours/descente.h"
 
 #include <algorithm>
 #include <utility>

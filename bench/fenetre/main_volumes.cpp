@@ -23,7 +23,7 @@
 #include "montage_lent.h"
 #include "partage_gvfs.h"
 #include "platform/chemins/chemins.h"
-#include "platform/enumeration_gio.h"
+#include "platform/parcours/enumeration_gio.h"
 #include "window/TForm1.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "montage_lent.h"
 #include "platform/chemins/chemins.h"
 #include "platform/concurrence/pool_lecture.h"
-#include "platform/copie_parcours.h"
+#include "platform/parcours/copie_parcours.h"
 
 #include <benchmark/benchmark.h>
 

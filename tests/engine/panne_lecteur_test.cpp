@@ -4,7 +4,7 @@
 // read one at a time alike.
 #include "arbre.h"
 #include "colonnes.h"
-#include "platform/lecture_avance.h"
+#include "platform/parcours/lecture_avance.h"
 #include "poste.h"
 
 #include <gtest/gtest.h>

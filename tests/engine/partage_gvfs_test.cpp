@@ -5,8 +5,8 @@
 #include "arbre.h"
 #include "colonnes.h"
 #include "partage_gvfs.h"
-#include "platform/descente.h"
-#include "platform/enumeration_gio.h"
+#include "platform/parcours/descente.h"
+#include "platform/parcours/enumeration_gio.h"
 #include "poste.h"
 
 #include <gtest/gtest.h>

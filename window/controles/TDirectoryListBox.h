@@ -3,7 +3,7 @@
 // then the sub-folders of the current folder. A double-click opens a folder.
 // It leads the file list below it to each folder it shows, and tells the
 // drive selector above it which drive it has reached.
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 #include "window/controles/TAffichageLecteur.h"
 #include "window/controles/TFileListBox.h"
 #include "window/controles/TRepertoireCourant.h"

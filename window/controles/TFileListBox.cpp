@@ -1,7 +1,7 @@
 #include "window/controles/TFileListBox.h"
 
 #include "platform/chemins/chemins.h"
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 #include "platform/systeme/requetes.h"
 #include "window/controles/TModeleListe.h"
 #include "window/controles/chemins_explorateur.h"

@@ -3,7 +3,7 @@
 // that match a pattern of its mask, once per pattern matched, in name order.
 // It writes its mask, or the name the user selects, into its name box, and
 // moves the folder list above it when a typed path names another folder.
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 #include "window/controles/TRepertoireCourant.h"
 
 #include <QListView>

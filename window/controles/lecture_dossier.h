@@ -7,7 +7,7 @@
 // several times in a row, which for a folder of a hundred thousand files cost
 // seconds: while a `TLectureUnique` is alive, a folder already read is not
 // read again, and every list that asks gets the answer of that one reading.
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 #include "window/controles/attente_disque.h"
 
 #include <chrono>

@@ -9,7 +9,8 @@
 // bytes and in descriptors. Ending the walk (the end, a stop, the listing
 // limit) cancels what no reader has started; a read stuck in the kernel is
 // left to its reader, which owns what it touches.
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
+#include "platform/systeme/classes_erreurs.h"
 
 #include <atomic>
 #include <cstddef>
@@ -66,11 +67,6 @@ struct TDossierLu {
     // volume_parti.h), or its reader failed (out of memory, say).
     bool echec = false;
 };
-
-// A failure of the volume rather than of the folder: the folder may hold
-// entries that were not given (EIO, ENOTCONN, ESTALE, ETIMEDOUT, ...). A
-// permission refusal is none.
-bool echec_de_volume(int erreur);
 
 // For tests: when set, runs on the reader before a folder is opened
 // (`ouverture`, with its host name, empty for the starting folder) and

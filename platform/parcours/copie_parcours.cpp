@@ -1,4 +1,4 @@
-#include "platform/copie_parcours.h"
+#include "platform/parcours/copie_parcours.h"
 
 #include <algorithm>
 #include <cstring>

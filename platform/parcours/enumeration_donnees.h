@@ -2,7 +2,7 @@
 // What an open enumeration holds, shared with the walk's way down
 // (descente.h), which gives a deep folder's descriptor back while its
 // sub-folders are walked.
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 
-#include "dossier_temporaire.h"
 #include "platform/chemins/chemins.h"
-#include "utilisateur_ordinaire.h"
+#include "platform/dossier_temporaire.h"
+#include "platform/utilisateur_ordinaire.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/descente.h"
+#include "platform/parcours/descente.h"
 
 #include "platform/chemins/chemins.h"
 #include "platform/chemins/lecteurs.h"
 #include "platform/concurrence/pool_lecture.h"
-#include "platform/enumeration_donnees.h"
+#include "platform/parcours/enumeration_donnees.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 struct TDescente::TNiveau {
+    // Where its entries come from.
+    std::unique_ptr<TSource> source;
     // The folder as the readers read it; for a folder that the copy gives,
     // null until one of its sub-folders must be read from the disk, then a
     // node that only names it (to open that sub-folder by the names).
@@ -21,21 +23,101 @@ struct TDescente::TNiveau {
     // A folder that the copy gives: whether it was entered through a link
     // (its name is the end of the path text).
     bool lien = false;
-    // Its entries as the copy keeps them.
-    std::optional<TCopieParcours::TLecture> lecture;
-    // Next entry of the folder read from the disk.
-    std::uint32_t suivant = 0;
-    // "." and ".." still to give.
-    int points_restants = 0;
     TIdentite identite;
     // Length of the path text of the folder above.
     std::size_t longueur_texte = 0;
-    // Records what the disk gives into the copy.
-    std::unique_ptr<TCopieParcours::TEnregistrement> enregistrement;
     // Entered through a link or below a folder that was.
     bool sous_lien = false;
     // A wait given up: it gives no further entry.
     bool fini = false;
+};
+
+// A folder's entries, from the disk or from the copy.
+struct TDescente::TSource {
+    virtual ~TSource() = default;
+    // The next entry as it holds it, examined or not; false once none is
+    // left.
+    virtual bool suivante(TDescente& d, TNiveau& niveau, TEntreeRepertoire& entree,
+                          const TTamis& tamis, bool& passee) = 0;
+    // `entree`, from suivante(), is given to the walker.
+    virtual void donnee(const TEntreeRepertoire& entree) = 0;
+    // A wait was given up: nothing more of the folder is wanted.
+    virtual void abandonne(TDescente& d) = 0;
+    // The sub-folder it last gave, as the copy keeps it
+    // (TCopieParcours::aucun when the copy does not hold it by number).
+    virtual std::uint32_t enfant_garde() = 0;
+    // The next sub-folder the copy keeps after it, or TCopieParcours::aucun.
+    virtual std::uint32_t prochain_enfant() = 0;
+    // What records the folder into the copy; null when nothing does.
+    virtual TCopieParcours::TEnregistrement* enregistrement() = 0;
+    // The node, asked of the readers, of the sub-folder `entree` it last
+    // gave, whose level's path text is `longueur` long.
+    virtual TLectureAvance::PNoeud noeud_enfant(TDescente& d, const TEntreeRepertoire& entree,
+                                                std::size_t longueur) = 0;
+    // The walk leaves the folder.
+    virtual void quitte(TDescente& d) = 0;
+    // The walk is back in the folder from one of its sub-folders, at level
+    // `nombre` (levels counted from 1).
+    virtual void revient(TDescente& d, TNiveau& niveau, std::size_t nombre) = 0;
+};
+
+// A folder read from the disk by the readers, recorded into the copy.
+struct TDescente::TSourceDisque : TSource {
+    // Next entry of the folder.
+    std::uint32_t suivant = 0;
+    // "." and ".." still to give.
+    int points_restants = 0;
+    // Records what the disk gives into the copy.
+    std::unique_ptr<TCopieParcours::TEnregistrement> enregistre;
+
+    bool suivante(TDescente& d, TNiveau& niveau, TEntreeRepertoire& entree, const TTamis& tamis,
+                  bool& passee) override;
+    void donnee(const TEntreeRepertoire& entree) override {
+        if (enregistre) {
+            enregistre->ajoute(entree);
+        }
+    }
+    void abandonne(TDescente& d) override {
+        // The copy does not keep a folder it has not seen whole.
+        enregistre.reset();
+        d.lecture.passe(std::numeric_limits<std::uint32_t>::max());
+    }
+    std::uint32_t enfant_garde() override { return TCopieParcours::aucun; }
+    std::uint32_t prochain_enfant() override { return TCopieParcours::aucun; }
+    TCopieParcours::TEnregistrement* enregistrement() override { return enregistre.get(); }
+    TLectureAvance::PNoeud noeud_enfant(TDescente& d, const TEntreeRepertoire&,
+                                        std::size_t) override {
+        return d.lecture.enfant(d.niveaux.back().noeud, suivant - 1);
+    }
+    void quitte(TDescente& d) override { d.lecture.sort(); }
+    void revient(TDescente& d, TNiveau& niveau, std::size_t nombre) override;
+};
+
+// A folder that the copy gives: nothing is asked of the readers for it.
+struct TDescente::TSourceCopie : TSource {
+    explicit TSourceCopie(TCopieParcours::TLecture lecture) : lecture(std::move(lecture)) {}
+    // Its entries as the copy keeps them.
+    TCopieParcours::TLecture lecture;
+
+    bool suivante(TDescente&, TNiveau&, TEntreeRepertoire& entree, const TTamis& tamis,
+                  bool& passee) override {
+        return lecture.suivante(entree, tamis, passee);
+    }
+    // A folder given by the copy records nothing.
+    void donnee(const TEntreeRepertoire&) override {}
+    void abandonne(TDescente&) override {}
+    std::uint32_t enfant_garde() override { return lecture.enfant(); }
+    std::uint32_t prochain_enfant() override { return lecture.prochain_enfant(); }
+    TCopieParcours::TEnregistrement* enregistrement() override { return nullptr; }
+    TLectureAvance::PNoeud noeud_enfant(TDescente& d, const TEntreeRepertoire& entree,
+                                        std::size_t longueur) override {
+        return d.lecture.autre(d.noeud_de(d.niveaux.size() - 1, longueur),
+                               nom_vers_hote(entree.nom), entree.lien, false, entree.identite);
+    }
+    // The readers follow the levels they read, not those of the copy.
+    void quitte(TDescente&) override {}
+    // Its entries were checked when the disk gave them.
+    void revient(TDescente&, TNiveau&, std::size_t) override {}
 };
 
 TDescente::TDescente(const std::string& dossier, TCopieParcours* copie, TRappelsDescente rappels)
@@ -82,14 +164,20 @@ bool TDescente::demarre() {
     TNiveau niveau;
     niveau.noeud = depart;
     niveau.identite = lu.identite;
-    niveau.lecture = gardee;
-    // Windows gives "." and ".." everywhere but at a drive's root.
-    niveau.points_restants = niveau.lecture || lu.racine_lecteur ? 0 : 2;
-    // A folder whose sub-folders are not entered is no folder for the copy:
-    // a later mask reaching it by its name must look at its file system.
-    if (copie != nullptr && !niveau.lecture && !sans_descente) {
-        niveau.enregistrement =
-            std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte, lu.identite);
+    if (gardee) {
+        niveau.source = std::make_unique<TSourceCopie>(std::move(*gardee));
+    } else {
+        auto disque = std::make_unique<TSourceDisque>();
+        // Windows gives "." and ".." everywhere but at a drive's root.
+        disque->points_restants = lu.racine_lecteur ? 0 : 2;
+        // A folder whose sub-folders are not entered is no folder for the
+        // copy: a later mask reaching it by its name must look at its file
+        // system.
+        if (copie != nullptr && !sans_descente) {
+            disque->enregistre =
+                std::make_unique<TCopieParcours::TEnregistrement>(*copie, texte, lu.identite);
+        }
+        niveau.source = std::move(disque);
     }
     niveaux.push_back(std::move(niveau));
     lecture.entre(depart);
@@ -120,13 +208,15 @@ bool TDescente::suivante_lue(TEntreeRepertoire& entree, const TTamis& tamis, boo
     if (niveau.fini) {
         return false;
     }
-    if (niveau.lecture) {
-        return niveau.lecture->suivante(entree, tamis, passee);
-    }
+    return niveau.source->suivante(*this, niveau, entree, tamis, passee);
+}
+
+bool TDescente::TSourceDisque::suivante(TDescente& d, TNiveau& niveau, TEntreeRepertoire& entree,
+                                        const TTamis&, bool&) {
     bool donnee = false;
-    if (niveau.points_restants > 0) {
-        entree.nom.assign(niveau.points_restants == 2 ? "." : "..");
-        --niveau.points_restants;
+    if (points_restants > 0) {
+        entree.nom.assign(points_restants == 2 ? "." : "..");
+        --points_restants;
         entree.attributs = attr_repertoire | attr_cache;
         entree.taille = 0;
         // Nobody descends into these.
@@ -136,34 +226,34 @@ bool TDescente::suivante_lue(TEntreeRepertoire& entree, const TTamis& tamis, boo
         donnee = true;
     } else {
         TDossierLu& lu = TLectureAvance::lu_modifiable(niveau.noeud);
-        if (niveau.suivant - lu.premier >= lu.entrees.size() && lu.suite) {
+        if (suivant - lu.premier >= lu.entrees.size() && lu.suite) {
             // A large folder comes in parts: the next one.
             const bool deja_signale = lu.erreur_en_cours != 0 || lu.echec;
-            if (!lecture.attend_suite(niveau.noeud, rappels.attente)) {
+            if (!d.lecture.attend_suite(niveau.noeud, d.rappels.attente)) {
                 // Given up: nothing more of it, and the copy does not keep
                 // a folder it has not seen whole.
                 lu.suite = false;
-                niveau.enregistrement.reset();
+                enregistre.reset();
             } else if (!deja_signale) {
-                signale(lu, texte);
+                d.signale(lu, d.texte);
             }
             if (lu.echec) {
-                niveau.enregistrement.reset(); // not seen whole
+                enregistre.reset(); // not seen whole
             }
         }
-        if (niveau.suivant - lu.premier < lu.entrees.size()) {
-            const std::uint32_t indice = niveau.suivant++;
+        if (suivant - lu.premier < lu.entrees.size()) {
+            const std::uint32_t indice = suivant++;
             // Each entry is handed out once: its name moves out.
             entree = std::move(lu.entrees[indice - lu.premier]);
-            lecture.passe(indice);
+            d.lecture.passe(indice);
             donnee = true;
         }
     }
     if (!donnee) {
         // Every entry given: the copy keeps the folder.
-        if (niveau.enregistrement) {
-            niveau.enregistrement->termine();
-            niveau.enregistrement.reset();
+        if (enregistre) {
+            enregistre->termine();
+            enregistre.reset();
         }
         return false;
     }
@@ -184,19 +274,15 @@ bool TDescente::suivante(TEntreeRepertoire& entree, const TTamis& tamis, bool& p
                 // Given up: nothing more of this folder, and the copy does
                 // not keep a folder it has not seen whole.
                 niveau.fini = true;
-                niveau.enregistrement.reset();
-                if (!niveau.lecture) {
-                    lecture.passe(std::numeric_limits<std::uint32_t>::max());
-                }
+                niveau.source->abandonne(*this);
                 return false;
             }
             if (examen == 0) {
                 continue; // gone since its folder was read: not given
             }
         }
-        // A folder given by the copy records nothing.
-        if (!niveau.lecture && niveau.enregistrement && !passee) {
-            niveau.enregistrement->ajoute(entree);
+        if (!passee) {
+            niveau.source->donnee(entree);
         }
         return true;
     }
@@ -307,32 +393,32 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
     if (copie != nullptr) {
         // From a kept folder to a kept sub-folder by its number; else by the
         // path text, which a copy still empty when the walk began cannot hold.
-        const std::uint32_t numero =
-            parent.lecture ? parent.lecture->enfant() : TCopieParcours::aucun;
+        const std::uint32_t numero = parent.source->enfant_garde();
         if (numero != TCopieParcours::aucun) {
-            niveau.lecture = copie->lecture(numero);
+            auto gardee = std::make_unique<TSourceCopie>(copie->lecture(numero));
             // The next kept folders the walk enters: the sibling after this
             // one, and this one's first sub-folder.
-            copie->prepare(parent.lecture->prochain_enfant());
-            copie->prepare(niveau.lecture->prochain_enfant());
+            copie->prepare(parent.source->prochain_enfant());
+            copie->prepare(gardee->lecture.prochain_enfant());
+            niveau.source = std::move(gardee);
         } else if (copie_garnie) {
             // The copy's folder of this text must be the one examined, as
             // the disk's would be.
-            niveau.lecture = copie->lecture(texte, entree.identite);
-            if (niveau.lecture && parent.enregistrement) {
-                parent.enregistrement->lie(niveau.lecture->numero());
+            std::optional<TCopieParcours::TLecture> gardee = copie->lecture(texte, entree.identite);
+            if (gardee) {
+                if (TCopieParcours::TEnregistrement* enregistrement =
+                        parent.source->enregistrement()) {
+                    enregistrement->lie(gardee->numero());
+                }
+                niveau.source = std::make_unique<TSourceCopie>(std::move(*gardee));
             }
         }
     }
-    if (niveau.lecture) {
+    if (niveau.source) {
         // Walked from memory: nothing to ask of the readers.
         niveau.lien = entree.lien;
     } else {
-        TLectureAvance::PNoeud noeud =
-            parent.lecture
-                ? lecture.autre(noeud_de(niveaux.size() - 1, longueur_texte),
-                                nom_vers_hote(entree.nom), entree.lien, false, entree.identite)
-                : lecture.enfant(parent.noeud, parent.suivant - 1);
+        TLectureAvance::PNoeud noeud = parent.source->noeud_enfant(*this, entree, longueur_texte);
         // Nothing is given of a folder that was not read.
         if (!noeud || !lecture.attend(noeud, rappels.attente)) {
             texte.resize(longueur_texte);
@@ -353,11 +439,13 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
         ouverte = lu.identite;
         niveau.identite = ouverte;
         niveau.noeud = std::move(noeud);
-        niveau.points_restants = 2;
+        auto disque = std::make_unique<TSourceDisque>();
+        disque->points_restants = 2;
         if (copie != nullptr) {
-            niveau.enregistrement = std::make_unique<TCopieParcours::TEnregistrement>(
-                *copie, texte, entree.identite, parent.enregistrement.get());
+            disque->enregistre = std::make_unique<TCopieParcours::TEnregistrement>(
+                *copie, texte, entree.identite, parent.source->enregistrement());
         }
+        niveau.source = std::move(disque);
         lecture.entre(niveau.noeud);
     }
     niveaux.push_back(std::move(niveau));
@@ -367,41 +455,40 @@ bool TDescente::descend(const TEntreeRepertoire& entree) {
 
 void TDescente::remonte() {
     texte.resize(niveaux.back().longueur_texte);
-    // The readers follow the levels they read, not those of the copy.
-    const bool lu = !niveaux.back().lecture;
+    std::unique_ptr<TSource> quittee = std::move(niveaux.back().source);
     niveaux.pop_back();
     chemin.pop_back();
-    if (lu) {
-        lecture.sort();
-    }
-    // Back in a folder whose entries were read before the walk went down:
-    // its path must still lead to it, or its next entries would be listed
-    // under a path that reaches something else (the folder renamed, moved,
-    // or replaced by a link meanwhile). Then it gives no further entry;
-    // moved into a folder the walk has yet to read, it is listed there,
-    // under its new path. A folder given by the copy was checked when the
-    // disk gave it.
-    TNiveau& niveau = niveaux.back();
-    if (niveaux.size() > TLectureAvance::niveaux_verifies || niveau.lecture || !niveau.noeud) {
+    quittee->quitte(*this);
+    quittee.reset();
+    niveaux.back().source->revient(*this, niveaux.back(), niveaux.size());
+}
+
+// Back in a folder whose entries were read before the walk went down: its
+// path must still lead to it, or its next entries would be listed under a
+// path that reaches something else (the folder renamed, moved, or replaced
+// by a link meanwhile). Then it gives no further entry; moved into a folder
+// the walk has yet to read, it is listed there, under its new path.
+void TDescente::TSourceDisque::revient(TDescente& d, TNiveau& niveau, std::size_t nombre) {
+    if (nombre > TLectureAvance::niveaux_verifies || !niveau.noeud) {
         return;
     }
     TDossierLu& dossier = TLectureAvance::lu_modifiable(niveau.noeud);
-    if (niveau.suivant - dossier.premier >= dossier.entrees.size() && !dossier.suite) {
+    if (suivant - dossier.premier >= dossier.entrees.size() && !dossier.suite) {
         return;
     }
     bool mene = false;
     bool parti = false;
-    lecture.verifie_chemin(niveau.noeud, rappels.attente, mene, parti);
-    if (parti && rappels.echec_volume) {
+    d.lecture.verifie_chemin(niveau.noeud, d.rappels.attente, mene, parti);
+    if (parti && d.rappels.echec_volume) {
         // Its volume went away with the rest of its entries.
-        rappels.echec_volume(texte);
+        d.rappels.echec_volume(d.texte);
     }
     if (!mene) {
-        niveau.suivant = static_cast<std::uint32_t>(dossier.premier + dossier.entrees.size());
+        suivant = static_cast<std::uint32_t>(dossier.premier + dossier.entrees.size());
         dossier.suite = false;
-        niveau.points_restants = 0;
-        niveau.enregistrement.reset();
-        lecture.passe(std::numeric_limits<std::uint32_t>::max());
+        points_restants = 0;
+        enregistre.reset();
+        d.lecture.passe(std::numeric_limits<std::uint32_t>::max());
     }
 }
 

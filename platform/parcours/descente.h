@@ -17,9 +17,9 @@
 // Given the copy of a processing run, it takes a folder's entries from the
 // copy when the copy holds the folder, and records into it the folders it
 // reads from the disk; every rule above applies alike to both.
-#include "platform/copie_parcours.h"
-#include "platform/enumeration.h"
-#include "platform/lecture_avance.h"
+#include "platform/parcours/copie_parcours.h"
+#include "platform/parcours/enumeration.h"
+#include "platform/parcours/lecture_avance.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +89,12 @@ public:
     struct TNiveau;
 
 private:
+    // Where a level takes its entries from: the disk, through the readers,
+    // or the run's copy (descente.cpp). The walk asks both the same things.
+    struct TSource;
+    struct TSourceDisque;
+    struct TSourceCopie;
+
     bool demarre();
     // The next entry as read, examined or not.
     bool suivante_lue(TEntreeRepertoire& entree, const TTamis& tamis, bool& passee);

@@ -3,12 +3,12 @@
 // folder by folder; the run's copy keeps the others unexamined, and a later
 // walk that wants one examines it then. An entry gone before it is examined
 // is not given.
-#include "dossier_temporaire.h"
+#include "platform/dossier_temporaire.h"
 
-#include "platform/copie_parcours.h"
-#include "platform/descente.h"
-#include "platform/enumeration.h"
 #include "platform/concurrence/pool_lecture.h"
+#include "platform/parcours/copie_parcours.h"
+#include "platform/parcours/descente.h"
+#include "platform/parcours/enumeration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/enumeration_gio.h"
+#include "platform/parcours/enumeration_gio.h"
 
 #include "platform/chemins/chemins.h"
 

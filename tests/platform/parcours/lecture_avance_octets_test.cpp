@@ -1,11 +1,11 @@
 // What the readers hold ahead of a walk stays under its bound in bytes,
 // reads in flight included, whatever the tree's shape, and the walk gives
 // the same entries as one that reads each folder when it enters it.
-#include "dossier_temporaire.h"
+#include "platform/dossier_temporaire.h"
 
 #include "platform/chemins/chemins.h"
 #include "platform/concurrence/pool_lecture.h"
-#include "platform/descente.h"
+#include "platform/parcours/descente.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 // or the listing limit leaves its unfinished folders out. Everything the copy
 // holds, folders being recorded included, stays under a bound in bytes; past
 // it a folder is not kept and is read from the disk again.
-#include "platform/enumeration.h"
+#include "platform/parcours/enumeration.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "platform/enumeration.h"
-#include "platform/enumeration_donnees.h"
+#include "platform/parcours/enumeration.h"
+#include "platform/parcours/enumeration_donnees.h"
 
 #include "platform/chemins/chemins.h"
 #include "platform/chemins/lecteurs.h"

@@ -15,7 +15,7 @@
 // is examined through the FUSE path as before, so that identities, links
 // and every attribute are those that path gives. Any failure of GIO gives
 // the folder back to the FUSE path whole.
-#include "platform/enumeration_donnees.h"
+#include "platform/parcours/enumeration_donnees.h"
 
 #include <cstddef>
 #include <string>
