@@ -16,7 +16,9 @@
 #include "window/controles/TFileListBox.h"
 #include "window/controles/TFilterComboBox.h"
 #include "window/controles/TLabel.h"
+#include "window/controles/TMemo.h"
 #include "window/controles/TPanel.h"
+#include "window/enregistre_catalogue.h"
 #include "window/textes.h"
 
 #include <QApplication>
@@ -361,6 +363,40 @@ TEST(VolumeBloque, UnAutreDossierChoisiPendantLAttente) {
         attend_fin_des_appels();
         sur_autre();
     }
+}
+
+// Ctrl+S onto a share that hangs: the window answers while the file is
+// being written. (The share is read-only: once it answers, the write fails
+// and says so in its box, the one box of the save.)
+TEST(VolumeBloque, CatalogueEnregistreSurUnPartageQuiNeRepondPas) {
+    TArbre partage;
+    partage.dossier("catalogues");
+    TMontageLent montage(partage.hote());
+    const std::string cible = montage.point() + "/catalogues/catalogue.tsv";
+    TArbre local;
+    local.dossier("depart");
+    TFenetreSur fenetre(local, "depart");
+    fenetre->Memo2->remplace({"une ligne"});
+    choix_fichier_catalogue_remplace = [&](QWidget*, const std::string&) {
+        return std::optional<std::string>(cible);
+    };
+    montage.mode("bloque /catalogues");
+
+    TRepondeur repondeur;
+    bool aide_vue = false;
+    TPendantMarche pendant([&] { return montage.en_attente() >= 1; },
+                           [&] {
+                               fenetre->Button5->click();
+                               aide_vue = fenetre->Memo3->isVisible();
+                               montage.mode("normal");
+                           });
+    enregistre_catalogue_fenetre(*fenetre.fenetre);
+    choix_fichier_catalogue_remplace = nullptr;
+    EXPECT_TRUE(pendant.fait());
+    EXPECT_TRUE(aide_vue);
+    ASSERT_EQ(repondeur.boites().size(), 1u);
+    EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::Critical);
+    EXPECT_FALSE(std::filesystem::exists(cible));
 }
 
 // Quit while a folder does not answer, in a program of its own (see main):
