@@ -184,12 +184,25 @@ int examen_echoue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreu
 // Examines the entry whole: its kind, its size, a folder's identity and
 // whether a link leads to it.
 int examine_entiere(int fd, const char* nom, TEntreeRepertoire& entree, int& erreur) {
-    const auto type = static_cast<unsigned char>(nom[-1]);
+    bool lien = static_cast<unsigned char>(nom[-1]) == DT_LNK;
     struct stat st {};
-    signale_examen(nom);
+    bool vu = false;
+    if (static_cast<unsigned char>(nom[-1]) == DT_UNKNOWN) {
+        // Some file systems do not say what an entry is: asked as it is
+        // first, which answers for everything but a link.
+        signale_examen(nom);
+        if (fstatat(fd, nom, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return examen_echoue(fd, nom, entree, erreur, errno);
+        }
+        lien = S_ISLNK(st.st_mode);
+        vu = !lien;
+    }
     // Links are followed: a link stands for what it leads to.
-    if (fstatat(fd, nom, &st, 0) != 0) {
-        return examen_echoue(fd, nom, entree, erreur, errno);
+    if (!vu) {
+        signale_examen(nom);
+        if (fstatat(fd, nom, &st, 0) != 0) {
+            return examen_echoue(fd, nom, entree, erreur, errno);
+        }
     }
     remplit_nom(entree.nom, nom);
     entree.taille = 0;
@@ -199,14 +212,7 @@ int examine_entiere(int fd, const char* nom, TEntreeRepertoire& entree, int& err
     if (S_ISDIR(st.st_mode)) {
         entree.attributs = attr_repertoire | bit_cache(nom);
         entree.identite = identite_de(st);
-        if (type == DT_LNK) {
-            entree.lien = true;
-        } else if (type == DT_UNKNOWN) {
-            // Some file systems do not say what an entry is: ask.
-            struct stat lst {};
-            signale_examen(nom);
-            entree.lien = fstatat(fd, nom, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
-        }
+        entree.lien = lien;
     } else {
         entree.attributs = attr_archive | bit_cache(nom);
         if (S_ISREG(st.st_mode)) {

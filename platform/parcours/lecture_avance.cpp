@@ -53,6 +53,7 @@ TLectureAvance::TLectureAvance(std::size_t fenetre) : etat(std::make_shared<TEta
     // Read by no one: only its mark of a change is looked at. /proc never
     // waits on a volume.
     etat->montages = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    etat->descripteurs = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     rlimit limite{};
     getrlimit(RLIMIT_NOFILE, &limite);
     const rlim_t souple = limite.rlim_cur == RLIM_INFINITY ? 1 << 20 : limite.rlim_cur;
@@ -82,8 +83,10 @@ TLectureAvance::~TLectureAvance() {
         etat->avec_suite.clear();
         etat->avec_descripteur.clear();
     }
-    // What no reader started is dropped; what a reader holds stays with it.
+    // What no reader started is dropped (what the walk let go of with it);
+    // what a reader holds stays with it.
     TPoolLecture::commun().retire(etat.get());
+    libere_laches(etat, true);
 }
 
 TLectureAvance::PNoeud TLectureAvance::depart(const std::string& dossier, bool avec_noms) {
@@ -237,16 +240,19 @@ void TLectureAvance::entre(const PNoeud& noeud) {
 }
 
 void TLectureAvance::sort() {
-    std::lock_guard verrou(etat->m);
-    if (etat->chemin.empty()) {
-        return;
+    {
+        std::lock_guard verrou(etat->m);
+        if (etat->chemin.empty()) {
+            return;
+        }
+        oublie(*etat, etat->chemin.back().noeud);
+        etat->chemin.pop_back();
+        if (!etat->avec_suite.empty() && etat->avec_suite.back() + 1 == etat->chemin.size()) {
+            etat->avec_suite.pop_back();
+        }
+        planifie(etat);
     }
-    oublie(*etat, etat->chemin.back().noeud);
-    etat->chemin.pop_back();
-    if (!etat->avec_suite.empty() && etat->avec_suite.back() + 1 == etat->chemin.size()) {
-        etat->avec_suite.pop_back();
-    }
-    planifie(etat);
+    libere_laches(etat, false);
 }
 
 void TLectureAvance::passe(std::uint32_t indice) {
@@ -270,6 +276,8 @@ void TLectureAvance::passe(std::uint32_t indice) {
         ++position.curseur;
     }
     planifie(etat);
+    verrou.unlock();
+    libere_laches(etat, false);
 }
 
 std::size_t TLectureAvance::en_vol() const {

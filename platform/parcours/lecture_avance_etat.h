@@ -178,6 +178,23 @@ struct TLectureAvance::TNoeud {
     std::uint64_t montage = 0;
 };
 
+namespace lecture_avance {
+
+// What the walk let go of, kept for a reader to free: closing a descriptor
+// and freeing what was read cost the walk's thread as much as the rest of
+// its work on a folder, and were done under the lock the readers need.
+struct TLaches {
+    std::vector<std::shared_ptr<TDescripteur>> descripteurs;
+    std::vector<TLectureAvance::PNoeud> noeuds;
+    std::vector<TDossierLu> lus;
+};
+
+// Folders let go before a reader is handed what they held: a task for
+// fewer would cost more than what it saves.
+constexpr std::size_t laches_par_tache = 64;
+
+} // namespace lecture_avance
+
 struct TLectureAvance::TEtat {
     TVerrou m;
     std::condition_variable_any cv;
@@ -232,9 +249,17 @@ struct TLectureAvance::TEtat {
     // mounted or unmounted; how many changes the walk has seen in it.
     int montages = -1;
     std::uint64_t generation = 0;
+    // What the walk let go of and no reader has freed yet.
+    lecture_avance::TLaches laches;
+    // /proc/self/fd, in which the walk asks how the kernel names a folder's
+    // descriptor (verification_chemin.cpp); -1 when it could not be opened.
+    int descripteurs = -1;
     ~TEtat() {
         if (montages >= 0) {
             close(montages);
+        }
+        if (descripteurs >= 0) {
+            close(descripteurs);
         }
     }
     void reveille(const TNoeud* noeud) {
@@ -313,6 +338,9 @@ bool visite(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, std::size_
             const TNoeud* saute);
 void planifie(const std::shared_ptr<TEtatL>& etat);
 void oublie(TEtatL& e, const PNoeud& racine);
+// Not under the lock: hands what the walk let go of to a reader once there
+// is enough of it, or frees it here when `tout` (the walk's end).
+void libere_laches(const std::shared_ptr<TEtatL>& etat, bool tout);
 std::size_t octets_nom(std::size_t nom);
 std::size_t octets_tenus(std::size_t ecrits, std::size_t capacite);
 std::size_t octets_enfant(std::size_t nom);
@@ -360,7 +388,7 @@ void termine(const std::shared_ptr<TEtatL>& etat, const PNoeud& noeud, TDossierL
              std::shared_ptr<TDescripteur> fd);
 
 // The path check (verification_chemin.cpp).
-bool chemin_du_descripteur_est(int fd, const std::string& depart,
+bool chemin_du_descripteur_est(int descripteurs, int fd, const std::string& depart,
                                const std::vector<std::string>& noms);
 bool montages_changes(const TEtatL& e);
 

@@ -103,6 +103,8 @@ void planifie(const std::shared_ptr<TEtatL>& etat) {
 }
 
 // Lets go of a node and of what was read ahead below it. Under the lock.
+// Its descriptors and what was read are freed later, outside the lock
+// (libere_laches).
 void oublie(TEtatL& e, const PNoeud& racine) {
     std::vector<PNoeud> a_voir{racine};
     while (!a_voir.empty()) {
@@ -115,7 +117,10 @@ void oublie(TEtatL& e, const PNoeud& racine) {
         }
         e.fixe(noeud->charge, 0);
         lache_parties(e, *noeud);
-        noeud->fd.reset();
+        if (noeud->fd) {
+            e.laches.descripteurs.push_back(std::move(noeud->fd));
+            noeud->fd.reset();
+        }
         for (auto& enfant : noeud->enfants) {
             if (enfant.second) { // null once passed
                 a_voir.push_back(std::move(enfant.second));
@@ -123,8 +128,26 @@ void oublie(TEtatL& e, const PNoeud& racine) {
         }
         noeud->enfants.clear();
         if (noeud->phase == TPhase::lu) {
+            e.laches.lus.push_back(std::move(noeud->lu));
             noeud->lu = TDossierLu{};
         }
+        e.laches.noeuds.push_back(std::move(noeud));
+    }
+}
+
+void libere_laches(const std::shared_ptr<TEtatL>& etat, bool tout) {
+    auto laches = std::make_shared<TLaches>();
+    {
+        std::lock_guard verrou(etat->m);
+        if (etat->laches.noeuds.size() < (tout ? 1 : laches_par_tache)) {
+            return;
+        }
+        std::swap(*laches, etat->laches);
+    }
+    if (!tout) {
+        // Last among the tasks: the reads the walk will wait for come
+        // first. A close that waits on a share holds a reader, not the walk.
+        TPoolLecture::commun().soumet(etat.get(), [laches] { *laches = TLaches{}; });
     }
 }
 

@@ -35,8 +35,8 @@ namespace lecture_avance {
 // never waits on the folder's volume, so the walk asks it itself; on a
 // file system whose folders may move behind the kernel's back (TGenreVolume)
 // only a lookup tells. False when the texts differ or cannot be read: the
-// path is then looked up.
-bool chemin_du_descripteur_est(int fd, const std::string& depart,
+// path is then looked up. `descripteurs`: /proc/self/fd held open, or -1.
+bool chemin_du_descripteur_est(int descripteurs, int fd, const std::string& depart,
                                const std::vector<std::string>& noms) {
     std::string attendu = depart;
     for (const std::string& nom : noms) {
@@ -45,10 +45,14 @@ bool chemin_du_descripteur_est(int fd, const std::string& depart,
         }
         attendu += nom;
     }
+    // The walk asks this each time it comes back to a folder: through the
+    // folder of descriptors held open, the kernel looks up one name rather
+    // than the four of /proc/self/fd/N, /proc/self a link among them.
     char lien[40];
-    std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
+    std::snprintf(lien, sizeof lien, descripteurs >= 0 ? "%d" : "/proc/self/fd/%d", fd);
     std::string texte(attendu.size() + 1, '\0');
-    const ssize_t n = readlink(lien, texte.data(), texte.size());
+    const ssize_t n =
+        readlinkat(descripteurs >= 0 ? descripteurs : AT_FDCWD, lien, texte.data(), texte.size());
     return n >= 0 && static_cast<std::size_t>(n) == attendu.size() &&
            texte.compare(0, attendu.size(), attendu) == 0;
 }
@@ -117,7 +121,7 @@ bool TLectureAvance::verifie_chemin(const PNoeud& noeud, const std::function<boo
         }
     }
     std::reverse(noms->begin(), noms->end());
-    if (fd && chemin_du_descripteur_est(fd->fd, hote, *noms)) {
+    if (fd && chemin_du_descripteur_est(etat->descripteurs, fd->fd, hote, *noms)) {
         mene = true;
         return true;
     }

@@ -13,6 +13,9 @@
 //                     process killed) gives up with EINTR
 //   eio | enotconn | estale
 //                     every operation answers that error
+//   sans_types        every operation is passed through, but folder listings
+//                     give no entry's kind (DT_UNKNOWN), as some file systems
+//                     do: a reader must ask each entry what it is
 // An optional second word, a path inside the mount ("bloque /lent"), limits
 // the mode to that path and what lies below it; other paths stay normal.
 //
@@ -45,7 +48,7 @@
 
 namespace {
 
-enum class TSorte { normal, delai, bloque, erreur };
+enum class TSorte { normal, delai, bloque, erreur, sans_types };
 
 struct TMode {
     TSorte sorte = TSorte::normal;
@@ -89,6 +92,8 @@ TMode lire_mode(const std::string& ligne) {
     } else if (mot == "eio" || mot == "enotconn" || mot == "estale") {
         mode.sorte = TSorte::erreur;
         mode.erreur = mot == "eio" ? EIO : mot == "enotconn" ? ENOTCONN : ESTALE;
+    } else if (mot == "sans_types") {
+        mode.sorte = TSorte::sans_types;
     } else if (!mot.empty() && mot != "normal") {
         std::fprintf(stderr, "fs_lent: ligne de contrôle invalide : %s\n", ligne.c_str());
         return {};
@@ -196,7 +201,8 @@ int passage(const char* chemin) {
     int resultat = 0;
     for (;;) {
         const TMode mode = mode_actuel();
-        if (!concerne(mode, chemin) || mode.sorte == TSorte::normal) {
+        if (!concerne(mode, chemin) || mode.sorte == TSorte::normal ||
+            mode.sorte == TSorte::sans_types) {
             break;
         }
         if (mode.sorte == TSorte::erreur) {
@@ -315,13 +321,17 @@ int fl_readdir(const char* chemin, void* tampon, fuse_fill_dir_t remplir, off_t,
     if (int r = passage(chemin)) {
         return r;
     }
+    const TMode mode = mode_actuel();
+    const bool sans_types = mode.sorte == TSorte::sans_types && concerne(mode, chemin);
     DIR* dossier = reinterpret_cast<DIR*>(fi->fh);
     ::rewinddir(dossier);
     errno = 0;
     while (dirent* entree = ::readdir(dossier)) {
         struct stat st {};
         st.st_ino = entree->d_ino;
-        if (entree->d_type != DT_UNKNOWN) {
+        if (sans_types) {
+            st.st_mode = 0;
+        } else if (entree->d_type != DT_UNKNOWN) {
             st.st_mode = DTTOIF(entree->d_type);
         } else if (::fstatat(::dirfd(dossier), entree->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             st.st_mode = 0;

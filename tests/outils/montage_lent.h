@@ -21,7 +21,8 @@ public:
     const std::string& point() const { return point_; }
 
     // Sets the mode for the operations that follow: "normal", "delai MS",
-    // "bloque", "eio", "enotconn" or "estale", optionally followed by a path
+    // "bloque", "eio", "enotconn", "estale" or "sans_types" (listings give
+    // no entry's kind), optionally followed by a path
     // inside the mount ("bloque /lent") to which the mode is limited. The
     // file is replaced whole, so the daemon never reads half a line.
     void mode(const std::string& ligne) const;

@@ -3,6 +3,7 @@
 // folder by folder; the run's copy keeps the others unexamined, and a later
 // walk that wants one examines it then. An entry gone before it is examined
 // is not given.
+#include "montage_lent.h"
 #include "platform/dossier_temporaire.h"
 
 #include "platform/concurrence/pool_lecture.h"
@@ -219,6 +220,38 @@ TEST_F(ExamenDiffere, SansRienDireToutEstExamine) {
                                                       "lien.jpg", "poster.jpg", "tube.jpg"}));
         EXPECT_EQ(vues.at(1), (TVue{"/Alien/.cache.nfo", 34, 9, true}));
         EXPECT_EQ(vues.at(3), (TVue{"/Alien/Alien.nfo", 32, 700, true}));
+    }
+}
+
+// A file system whose listings do not say what each entry is (DT_UNKNOWN):
+// only an examination tells a file from a folder, so every entry is
+// examined, wanted or not, once, and the walk gives what a disk that says
+// would; a link is asked about twice (what it is, then where it leads).
+TEST_F(ExamenDiffere, ListeSansGenresToutEstExamine) {
+    TMontageLent montage(d.hote("films"));
+    montage.mode("sans_types");
+    for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
+        SCOPED_TRACE(avance);
+        TRappelsDescente rappels;
+        rappels.lecture_avance = avance;
+        rappels.taille_voulue = voulue_pour(".mkv");
+        compte();
+        const std::vector<TVue> vues =
+            parcours(chemin_windows(montage.point()), nullptr, rappels, ".mkv");
+        EXPECT_EQ(arrete(), (std::vector<std::string>{
+                                ".cache.nfo", "Alien", "Alien.mkv", "Alien.nfo", "bonus.jpg",
+                                "bonus.mkv", "lien.jpg", "lien.jpg", "poster.jpg", "tube.jpg"}));
+        EXPECT_EQ(vues, (std::vector<TVue>{
+                            {"/Alien", 16, 0, true},
+                            {"/Alien/.cache.nfo", 34, 9, true},
+                            {"/Alien/Alien.mkv", 32, 3000, true},
+                            {"/Alien/Alien.nfo", 32, 700, true},
+                            {"/Alien/poster.jpg", 32, 50, true},
+                            {"/bonus.jpg", 16, 0, true},
+                            {"/bonus.jpg/bonus.mkv", 32, 1200, true},
+                            {"/lien.jpg", 32, 3000, true},
+                            {"/tube.jpg", 32, 0, true},
+                        }));
     }
 }
 
