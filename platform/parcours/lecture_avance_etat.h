@@ -180,9 +180,10 @@ struct TLectureAvance::TNoeud {
 
 namespace lecture_avance {
 
-// What the walk let go of, kept for a reader to free: closing a descriptor
-// and freeing what was read cost the walk's thread as much as the rest of
-// its work on a folder, and were done under the lock the readers need.
+// What the walk let go of, freed outside the lock the readers need: what
+// was read at once (its bytes count against the bound), the descriptors
+// and nodes by a reader, since closing and freeing cost the walk's thread
+// as much as the rest of its work on a folder.
 struct TLaches {
     std::vector<std::shared_ptr<TDescripteur>> descripteurs;
     std::vector<TLectureAvance::PNoeud> noeuds;

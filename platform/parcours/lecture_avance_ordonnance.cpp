@@ -126,7 +126,9 @@ void oublie(TEtatL& e, const PNoeud& racine) {
                 a_voir.push_back(std::move(enfant.second));
             }
         }
-        noeud->enfants.clear();
+        // Its room for them goes now: the node itself may wait for a
+        // reader to free it (see TLaches), and what it holds counts.
+        std::vector<std::pair<std::uint32_t, PNoeud>>().swap(noeud->enfants);
         if (noeud->phase == TPhase::lu) {
             e.laches.lus.push_back(std::move(noeud->lu));
             noeud->lu = TDossierLu{};
@@ -136,15 +138,19 @@ void oublie(TEtatL& e, const PNoeud& racine) {
 }
 
 void libere_laches(const std::shared_ptr<TEtatL>& etat, bool tout) {
+    std::vector<TDossierLu> lus;
     auto laches = std::make_shared<TLaches>();
     {
         std::lock_guard verrou(etat->m);
-        if (etat->laches.noeuds.size() < (tout ? 1 : laches_par_tache)) {
-            return;
+        lus.swap(etat->laches.lus);
+        if (etat->laches.noeuds.size() >= (tout ? 1 : laches_par_tache)) {
+            std::swap(*laches, etat->laches);
         }
-        std::swap(*laches, etat->laches);
     }
-    if (!tout) {
+    // What was read is freed at once, outside the lock: the bytes the
+    // readers may hold ahead count it no more.
+    lus.clear();
+    if (!tout && !laches->noeuds.empty()) {
         // Last among the tasks: the reads the walk will wait for come
         // first. A close that waits on a share holds a reader, not the walk.
         TPoolLecture::commun().soumet(etat.get(), [laches] { *laches = TLaches{}; });
