@@ -1,6 +1,6 @@
 #include "engine/catalogue_ods.h"
 
-#include "platform/texte/texte.h"
+#include "engine/texte_xml.h"
 
 #include <zip.h>
 
@@ -10,55 +10,13 @@
 
 namespace {
 
-// Appends the text of a cell as the character data of a paragraph: every
+// Appends the text of a cell as the character data of a paragraph, every
 // space as <text:s/> (a reader joins runs of spaces and drops them at the
-// ends of a paragraph), the markup characters escaped, and what XML 1.0
-// cannot hold (control characters, U+FFFE, U+FFFF) as U+FFFD. Inside a link
-// the spaces stay as they are: LibreOffice Calc drops a <text:s/> there,
-// and writes and reads plain spaces, which Gnumeric keeps too.
+// ends of a paragraph). Inside a link the spaces stay as they are:
+// LibreOffice Calc drops a <text:s/> there, and writes and reads plain
+// spaces, which Gnumeric keeps too.
 void ajoute_texte(std::string& xml, std::string_view texte, bool dans_lien = false) {
-    static constexpr std::string_view remplacement = "\xEF\xBF\xBD";
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto c = static_cast<unsigned char>(texte[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case ' ':
-                xml += dans_lien ? " " : "<text:s/>";
-                break;
-            case '&':
-                xml += "&amp;";
-                break;
-            case '<':
-                xml += "&lt;";
-                break;
-            case '>':
-                xml += "&gt;";
-                break;
-            case '"':
-                xml += "&quot;";
-                break;
-            default:
-                if (c < 0x20) {
-                    xml += remplacement;
-                } else {
-                    xml.push_back(static_cast<char>(c));
-                }
-            }
-            ++i;
-            continue;
-        }
-        // The text comes from texte_affiche: only well-formed sequences.
-        const std::size_t longueur = std::max<std::size_t>(longueur_utf8(texte, i), 1);
-        const std::string_view sequence = texte.substr(i, longueur);
-        if (sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF" ||
-            longueur_utf8(texte, i) == 0) {
-            xml += remplacement;
-        } else {
-            xml += sequence;
-        }
-        i += longueur;
-    }
+    ajoute_texte_xml(xml, texte, {dans_lien ? "" : "<text:s/>", false});
 }
 
 void ajoute_echappe_attribut(std::string& xml, std::string_view texte) {

@@ -1,6 +1,8 @@
 // The plain text and the HTML table of the clipboard.
 #include "engine/presse_papier.h"
 
+#include "engine/texte_xml.h"
+
 #include "platform/chemins/chemins.h"
 #include "platform/texte/texte.h"
 
@@ -252,59 +254,8 @@ void ajoute_lien(std::string& html, const std::string& ligne,
     html += "</a></td>";
 }
 
-// Appends `texte` as XML character data: the markup characters escaped,
-// each byte that is no UTF-8 as U+FFFD as the list shows it, and what XML 1.0
-// cannot hold (control characters other than TAB, LF and CR, U+FFFE and
-// U+FFFF) as U+FFFD too.
-void ajoute_echappe_xml(std::string& xml, std::string_view texte) {
-    static constexpr std::string_view remplacement = "\xEF\xBF\xBD";
-    std::size_t i = 0;
-    while (i < texte.size()) {
-        const auto c = static_cast<unsigned char>(texte[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '&':
-                xml += "&amp;";
-                break;
-            case '<':
-                xml += "&lt;";
-                break;
-            case '>':
-                xml += "&gt;";
-                break;
-            case '"':
-                xml += "&quot;";
-                break;
-            case '\t':
-                xml += "&#9;";
-                break;
-            case '\n':
-                xml += "&#10;";
-                break;
-            case '\r':
-                xml += "&#13;";
-                break;
-            default:
-                if (c < 0x20) {
-                    xml += remplacement;
-                } else {
-                    xml.push_back(static_cast<char>(c));
-                }
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t longueur = longueur_utf8(texte, i);
-        const std::string_view sequence = texte.substr(i, std::max<std::size_t>(longueur, 1));
-        if (longueur == 0 || sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF") {
-            xml += remplacement;
-        } else {
-            xml += sequence;
-        }
-        i += sequence.size();
-    }
-}
-
+// A cell of Gnumeric's form, TAB, LF and CR kept: Gnumeric keeps them in a
+// cell.
 void ajoute_cellule_gnumeric(std::string& xml, std::size_t rangee, std::size_t colonne,
                              std::string_view type, std::string_view texte) {
     if (texte.empty()) {
@@ -314,7 +265,7 @@ void ajoute_cellule_gnumeric(std::string& xml, std::size_t rangee, std::size_t c
            "\" ValueType=\"";
     xml += type;
     xml += "\">";
-    ajoute_echappe_xml(xml, texte);
+    ajoute_texte_xml(xml, texte, {"", true});
     xml += "</gnm:Cell>\n";
 }
 

@@ -1,6 +1,7 @@
 #include "window/TForm1.h"
 
 #include "engine/UTIL.h"
+#include "engine/reglages_demarrage.h"
 #include "memory/dernier_rep.h"
 #include "memory/place_dernier_rep.h"
 #include "platform/chemins/chemins.h"
@@ -154,8 +155,8 @@ void TForm1::FormCreate() {
     etat.arret_demande = false;
     Memo3->setGeometry(Label28->x(), Memo1->y() + 10, 402, 475);
     Memo3->hide();
-    Edit2->setText(extensions_exclues_demarrage);
-    Edit3->setText(fichiers_acceptes_demarrage);
+    Edit2->setText(QString::fromStdString(reglages_demarrage().extensions_exclues));
+    Edit3->setText(QString::fromStdString(reglages_demarrage().fichiers_acceptes));
     for (auto [exemple, ligne] :
          {std::pair{Label24, exemple_ligne_1}, {Label25, exemple_ligne_2}}) {
         std::string texte = ligne;

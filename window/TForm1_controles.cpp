@@ -2,6 +2,8 @@
 // place and size in the client area, font, colours, hint, visibility, and
 // the Tab order.
 #include "window/TForm1.h"
+
+#include "engine/reglages_demarrage.h"
 #include "window/controles/TDirectoryListBox.h"
 #include "window/controles/TDriveComboBox.h"
 #include "window/controles/TFileListBox.h"
@@ -99,10 +101,11 @@ QLineEdit* zone(QWidget* parent, const char* nom, const QString& texte, int gauc
     return resultat;
 }
 
-QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& caption, int gauche,
-                         int haut, int largeur, int hauteur, const QString& nom_accessible) {
+QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& caption, bool cochee,
+                         int gauche, int haut, int largeur, int hauteur,
+                         const QString& nom_accessible) {
     auto* resultat = place(new QCheckBox(caption, parent), nom, gauche, haut, largeur, hauteur);
-    resultat->setChecked(true);
+    resultat->setChecked(cochee);
     if (!nom_accessible.isEmpty())
         resultat->setAccessibleName(nom_accessible);
     return resultat;
@@ -212,7 +215,8 @@ void TForm1::cree_colonne_exploration() {
     FilterComboBox1->setAccessibleName("Filtres existants");
     Label18 = numero(client, "Label18", "(2)", 202, 125, false);
     Label4 = label(client, "Label4", "<=== Filtres existants", 486, 117, 98, 13);
-    FileEdit = zone(client, "FileEdit", "*.*", 232, 141, 202, 21, "Filtre personnalisé");
+    FileEdit = zone(client, "FileEdit", QString::fromStdString(reglages_demarrage().masques), 232,
+                    141, 202, 21, "Filtre personnalisé");
     FileEdit->setFont(police(11));
     couleur_texte(FileEdit, marron);
     Button1 = bouton(client, "Button1", "Valider", 444, 142, 63, 20);
@@ -233,19 +237,23 @@ void TForm1::cree_colonne_exploration() {
 }
 
 void TForm1::cree_colonne_options() {
+    // The command line starts from the same values (korvex --catalogue).
+    const TValeursReglages& depart = reglages_demarrage();
     Label15 = label(client, "Label15",
                     "fichier(s) accepté(s)  (séparés par une virgule)  [intéressant pour les DVD]",
                     550, 207, 343, 13);
     Label19 = numero(client, "Label19", "(3)", 484, 226, false);
-    CheckBox2_fichier_autorise = case_a_cocher(client, "CheckBox2_fichier_autorise", "", 517, 231,
-                                               25, 17, "Fichiers acceptés");
+    CheckBox2_fichier_autorise =
+        case_a_cocher(client, "CheckBox2_fichier_autorise", "", depart.fichier_autorise, 517, 231,
+                      25, 17, "Fichiers acceptés");
     Edit3 = zone(client, "Edit3", "fichiers cibles", 545, 227, 437, 21, "Fichiers acceptés");
     Label14 =
         label(client, "Label14", "extensions \"NON vidéo\" exclues et séparées par une virgule",
               550, 258, 286, 13);
     Label20 = numero(client, "Label20", "(4)", 484, 277, false);
-    CheckBox_extension_exclue = case_a_cocher(client, "CheckBox_extension_exclue", "", 517, 281, 22,
-                                              17, "Extensions exclues");
+    CheckBox_extension_exclue =
+        case_a_cocher(client, "CheckBox_extension_exclue", "", depart.extension_exclue, 517, 281,
+                      22, 17, "Extensions exclues");
     Edit2 = zone(client, "Edit2", "exclus", 546, 279, 437, 21, "Extensions exclues");
     Label21 = numero(client, "Label21", "(5)", 484, 333, false);
     RadioGroup_que_fic_ou_non =
@@ -254,17 +262,18 @@ void TForm1::cree_colonne_options() {
                                "que des répertoires (16)"},
                               client),
               "RadioGroup_que_fic_ou_non", 513, 313, 175, 66);
-    RadioGroup_que_fic_ou_non->fixe_index(0);
+    RadioGroup_que_fic_ou_non->fixe_index(depart.que_fic_ou_non);
     Label22 = numero(client, "Label22", "(6)", 484, 405, false);
     RadioGroup_sous_rep_recursif =
         place(new TRadioGroup("Sous-répertoires", {"aucun", "tous"}, client),
               "RadioGroup_sous_rep_recursif", 513, 387, 94, 56);
-    RadioGroup_sous_rep_recursif->fixe_index(1);
+    RadioGroup_sous_rep_recursif->fixe_index(depart.sous_rep_recursif);
     Label26 = numero(client, "Label26", "(7)", 484, 453, false);
-    CheckBox_taille_limite_inf =
-        case_a_cocher(client, "CheckBox_taille_limite_inf",
-                      "Limiter selon la limite inférieure de ", 524, 458, 182, 17, "");
-    Edit1 = zone(client, "Edit1", "10", 706, 456, 45, 21, "Limite inférieure en Mo");
+    CheckBox_taille_limite_inf = case_a_cocher(client, "CheckBox_taille_limite_inf",
+                                               "Limiter selon la limite inférieure de ",
+                                               depart.taille_limite_inf, 524, 458, 182, 17, "");
+    Edit1 = zone(client, "Edit1", QString::fromStdString(depart.taille_limite), 706, 456, 45, 21,
+                 "Limite inférieure en Mo");
     Label10 = label(client, "Label10", "Mo", 755, 459, 15, 13);
 }
 

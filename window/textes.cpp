@@ -38,7 +38,3 @@ const char* const exemple_ligne_1 =
 const char* const exemple_ligne_2 =
     "9 | E | :\\ | _vidéo récup | nom_fichier6 | .ext | 438 Mo | LIEN_HYPERTEXTE = "
     "(B9&C9&D9&\"\\\"&E9&D9)";
-
-const char* const extensions_exclues_demarrage =
-    "BUP,IFO,VOB,DOC,CSV,TMP,INI,XLS,DB,JPG,MP3,GIF,xlsx,ods,zip,exe";
-const char* const fichiers_acceptes_demarrage = "VTS_01_1.VOB";

@@ -13,7 +13,3 @@ extern const char* const filtre_demarrage;
 // their "|" into "#".
 extern const char* const exemple_ligne_1;
 extern const char* const exemple_ligne_2;
-
-// Start values of the excluded extensions and the accepted names.
-extern const char* const extensions_exclues_demarrage;
-extern const char* const fichiers_acceptes_demarrage;

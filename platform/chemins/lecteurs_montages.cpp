@@ -1,6 +1,7 @@
 // Which mounts of the table, and which folders of the desktop's FUSE
 // mounts, are drives: the volumes and shares a desktop's file manager shows.
 #include "platform/chemins/lecteurs.h"
+#include "platform/texte/entier.h"
 
 #include <algorithm>
 #include <array>
@@ -156,19 +157,6 @@ std::vector<std::string> noms_du_dossier(const std::string& dossier) {
     }
     std::sort(noms.begin(), noms.end());
     return noms;
-}
-
-int valeur_hexa(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // GVFS writes the values of a share's name %-escaped.

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-namespace {
-
 int valeur_hexa(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -16,6 +14,8 @@ int valeur_hexa(char c) {
     }
     return -1;
 }
+
+namespace {
 
 // Hexadecimal digits up to the end, read as the 32 bits of the integer.
 std::optional<std::int32_t> lit_hexa(const std::string& texte, std::size_t i) {

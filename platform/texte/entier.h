@@ -24,3 +24,6 @@ public:
 
 // convertit_entier, raising TErreurConversion when the text is not an integer.
 std::int32_t StrToInt(const std::string& texte);
+
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int valeur_hexa(char c);

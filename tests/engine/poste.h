@@ -5,7 +5,7 @@
 // have nothing left.
 #include "engine/TMoteur.h"
 #include "faux.h"
-#include "platform/concurrence/pool_lecture.h"
+#include "platform/lecteurs_au_repos.h"
 
 #include <chrono>
 #include <string>
@@ -32,16 +32,3 @@ struct TPosteMoteur {
     TSortiesJournal sorties;
     TMoteur moteur{etat, reglages, sorties};
 };
-
-// Waits for the readers to have nothing left, or fails after a generous
-// deadline.
-inline bool lecteurs_au_repos() {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TPoolLecture::commun().en_cours() != 0) {
-        if (std::chrono::steady_clock::now() > fin) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}

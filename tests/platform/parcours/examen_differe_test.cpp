@@ -5,6 +5,7 @@
 // is not given.
 #include "montage_lent.h"
 #include "platform/dossier_temporaire.h"
+#include "platform/lecteurs_au_repos.h"
 
 #include "platform/concurrence/pool_lecture.h"
 #include "platform/parcours/copie_parcours.h"
@@ -96,17 +97,6 @@ std::vector<TVue> parcours(const std::string& dossier, TCopieParcours* copie,
     return vues;
 }
 
-bool lecteurs_au_repos() {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TPoolLecture::commun().en_cours() != 0) {
-        if (std::chrono::steady_clock::now() > fin) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 // Files whose name ends in `fin`.
 TTailleVoulue voulue_pour(const std::string& fin) {
     return [fin](std::string_view nom) { return termine_par(nom, fin); };
@@ -132,6 +122,16 @@ protected:
         lecteurs_au_repos();
         examen_essai.store(nullptr);
     }
+    // A walk reading `avance` folders ahead, told that only the files
+    // ending in `fin` are wanted (nothing said when empty).
+    static TRappelsDescente reglages(std::size_t avance, const std::string& fin = "") {
+        TRappelsDescente rappels;
+        rappels.lecture_avance = avance;
+        if (!fin.empty()) {
+            rappels.taille_voulue = voulue_pour(fin);
+        }
+        return rappels;
+    }
     void compte() {
         {
             std::lock_guard verrou(verrou_examens);
@@ -151,9 +151,7 @@ protected:
 TEST_F(ExamenDiffere, SeulsLesFichiersVoulusSontExamines) {
     for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
         SCOPED_TRACE(avance);
-        TRappelsDescente rappels;
-        rappels.lecture_avance = avance;
-        rappels.taille_voulue = voulue_pour(".mkv");
+        const TRappelsDescente rappels = reglages(avance, ".mkv");
         compte();
         const std::vector<TVue> vues = parcours(d.windows("films"), nullptr, rappels, ".mkv");
         EXPECT_EQ(arrete(), (std::vector<std::string>{"Alien", "Alien.mkv", "bonus.jpg",
@@ -185,9 +183,7 @@ TEST_F(ExamenDiffere, GrandDossierEnParties) {
     }
     for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
         SCOPED_TRACE(avance);
-        TRappelsDescente rappels;
-        rappels.lecture_avance = avance;
-        rappels.taille_voulue = voulue_pour(".mkv");
+        const TRappelsDescente rappels = reglages(avance, ".mkv");
         compte();
         const std::vector<TVue> vues = parcours(d.windows("grand"), nullptr, rappels, ".mkv");
         const std::vector<std::string> faits = arrete();
@@ -211,8 +207,7 @@ TEST_F(ExamenDiffere, GrandDossierEnParties) {
 TEST_F(ExamenDiffere, SansRienDireToutEstExamine) {
     for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
         SCOPED_TRACE(avance);
-        TRappelsDescente rappels;
-        rappels.lecture_avance = avance;
+        const TRappelsDescente rappels = reglages(avance);
         compte();
         const std::vector<TVue> vues = parcours(d.windows("films"), nullptr, rappels, ".mkv");
         EXPECT_EQ(arrete(), (std::vector<std::string>{".cache.nfo", "Alien", "Alien.mkv",
@@ -232,9 +227,7 @@ TEST_F(ExamenDiffere, ListeSansGenresToutEstExamine) {
     montage.mode("sans_types");
     for (const std::size_t avance : {std::size_t{0}, std::size_t{32}}) {
         SCOPED_TRACE(avance);
-        TRappelsDescente rappels;
-        rappels.lecture_avance = avance;
-        rappels.taille_voulue = voulue_pour(".mkv");
+        const TRappelsDescente rappels = reglages(avance, ".mkv");
         compte();
         const std::vector<TVue> vues =
             parcours(chemin_windows(montage.point()), nullptr, rappels, ".mkv");
@@ -264,9 +257,7 @@ TEST_F(ExamenDiffere, LaCopieGardeLesNonExaminesQuiLeSontEnsuite) {
         d.fichier("films/Alien/Alien.nfo", std::string(700, 'x'));
         d.fichier("films/Alien/Parti.nfo", std::string(80, 'x'));
         TCopieParcours copie;
-        TRappelsDescente rappels;
-        rappels.lecture_avance = avance;
-        rappels.taille_voulue = voulue_pour(".mkv");
+        const TRappelsDescente rappels = reglages(avance, ".mkv");
         parcours(d.windows("films"), &copie, rappels, ".mkv");
         EXPECT_EQ(copie.dossiers(), 3u);
         std::filesystem::remove(d.hote("films/Alien/Parti.nfo"));
@@ -307,9 +298,7 @@ TEST_F(ExamenDiffere, FichierEnleveAvantSonExamen) {
         SCOPED_TRACE(avance);
         d.fichier("films/Alien/Alien.mkv", std::string(3000, 'x'));
         d.fichier("films/Alien/poster.jpg", std::string(50, 'x'));
-        TRappelsDescente rappels;
-        rappels.lecture_avance = avance;
-        rappels.taille_voulue = voulue_pour(".mkv");
+        const TRappelsDescente rappels = reglages(avance, ".mkv");
         panne_lecteur_essai.store(+enleve);
         const std::vector<TVue> vues = parcours(d.windows("films/Alien"), nullptr, rappels, ".mkv");
         EXPECT_TRUE(lecteurs_au_repos());

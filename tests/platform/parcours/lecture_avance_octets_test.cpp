@@ -2,6 +2,7 @@
 // reads in flight included, whatever the tree's shape, and the walk gives
 // the same entries as one that reads each folder when it enters it.
 #include "platform/dossier_temporaire.h"
+#include "platform/lecteurs_au_repos.h"
 
 #include "platform/chemins/chemins.h"
 #include "platform/concurrence/pool_lecture.h"
@@ -92,17 +93,6 @@ TResultat parcours(const std::string& dossier, TRappelsDescente rappels) {
         }
     }
     return r;
-}
-
-bool lecteurs_au_repos() {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (TPoolLecture::commun().en_cours() != 0) {
-        if (std::chrono::steady_clock::now() > fin) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 struct CasForme {
