@@ -158,6 +158,16 @@ void signale_examen(const char* nom) {
     }
 }
 
+// `entree` given as a file (its name already filled): no identity, no link.
+void donne_fichier(TEntreeRepertoire& entree, const char* nom, std::uint64_t taille,
+                   bool examinee) {
+    entree.attributs = attr_archive | bit_cache(nom);
+    entree.taille = taille;
+    entree.identite = TIdentite{};
+    entree.lien = false;
+    entree.examinee = examinee;
+}
+
 // The examination of `nom` failed for `raison`. An entry gone since the
 // names were read (deleted, renamed) is not given (0); a link that leads
 // nowhere, or an entry that cannot be examined (no permission, link loop),
@@ -173,11 +183,7 @@ int examen_echoue(int fd, const char* nom, TEntreeRepertoire& entree, int& erreu
     }
     erreur = raison;
     remplit_nom(entree.nom, nom);
-    entree.attributs = attr_archive | bit_cache(nom);
-    entree.taille = 0;
-    entree.identite = TIdentite{};
-    entree.lien = false;
-    entree.examinee = true;
+    donne_fichier(entree, nom, 0, true);
     return 1;
 }
 
@@ -237,13 +243,11 @@ int examine_fichier_nomme(int fd, const char* nom, TEntreeRepertoire& entree, in
         // unsaid: examined whole, identity included.
         return examine_entiere(fd, nom, entree, erreur);
     }
-    entree.attributs = attr_archive | bit_cache(nom);
-    entree.taille = S_ISREG(stx.stx_mode) && (stx.stx_mask & STATX_SIZE) != 0
-                        ? static_cast<std::uint64_t>(stx.stx_size)
-                        : 0;
-    entree.identite = TIdentite{};
-    entree.lien = false;
-    entree.examinee = true;
+    donne_fichier(entree, nom,
+                  S_ISREG(stx.stx_mode) && (stx.stx_mask & STATX_SIZE) != 0
+                      ? static_cast<std::uint64_t>(stx.stx_size)
+                      : 0,
+                  true);
     return 1;
 }
 
@@ -262,11 +266,7 @@ int examine_entree(int fd, const char* nom, TEntreeRepertoire& entree, int& erre
     }
     if (type == type_fichier_non_voulu) {
         remplit_nom(entree.nom, nom);
-        entree.attributs = attr_archive | bit_cache(nom);
-        entree.taille = 0;
-        entree.identite = TIdentite{};
-        entree.lien = false;
-        entree.examinee = false;
+        donne_fichier(entree, nom, 0, false);
         return 1;
     }
     // Folders, links and entries of a kind left unsaid: their identity and

@@ -4,6 +4,7 @@
 // file removed before its examination is left out.
 #include "arbre.h"
 #include "colonnes.h"
+#include "platform/examens_comptes.h"
 #include "platform/parcours/lecture_avance.h"
 #include "poste.h"
 
@@ -11,20 +12,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-std::mutex verrou_examens;
-std::vector<std::string> examens;
-
-void compte_examen(const char* nom) {
-    std::lock_guard verrou(verrou_examens);
-    examens.emplace_back(nom);
-}
 
 // The film folders of a collection: the film, its notice, its subtitles,
 // two pictures; a folder and a link named like pictures.
@@ -58,26 +50,19 @@ protected:
         std::vector<std::string> examines;
     };
     TRun lance(const std::string& masques, std::size_t avance) {
-        {
-            std::lock_guard verrou(verrou_examens);
-            examens.clear();
-        }
         TPosteMoteur poste{arbre.windows("films")};
         poste.reglages.limite = false;
         poste.reglages.masques = masques;
         poste.moteur.fixe_lecture_avance(avance);
-        examen_essai.store(&compte_examen);
+        compte_les_examens();
         poste.moteur.SpeedButton1Click();
         EXPECT_TRUE(lecteurs_au_repos());
-        examen_essai.store(nullptr);
         TRun run;
+        run.examines = examens_comptes_arretes();
         for (const std::string& ligne : poste.sorties.ajouts) {
             const std::vector<std::string> c = colonnes(ligne);
             run.lignes.push_back(c.at(4) + c.at(5) + " " + c.back());
         }
-        std::lock_guard verrou(verrou_examens);
-        run.examines = examens;
-        std::sort(run.examines.begin(), run.examines.end());
         return run;
     }
 

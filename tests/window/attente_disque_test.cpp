@@ -2,41 +2,19 @@
 // events run; a newer move of the browser, the program's end or a time limit
 // ends the wait at once, and the answer that comes later changes nothing. A
 // volume that answers at once runs no event in between.
+#include "platform/vanne.h"
 #include "window/controles/attente_disque.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A volume that answers only once opened.
-struct TVanne {
-    std::mutex verrou;
-    std::condition_variable ouverte_cv;
-    bool ouverte = false;
-    std::atomic<int> appels{0};
-    void ouvre() {
-        {
-            std::lock_guard garde(verrou);
-            ouverte = true;
-        }
-        ouverte_cv.notify_all();
-    }
-    void attend() {
-        ++appels;
-        std::unique_lock garde(verrou);
-        ouverte_cv.wait(garde, [this] { return ouverte; });
-    }
-};
 
 // The vanne opens when the test ends, whatever happened: no thread is left
 // blocked behind it.

@@ -1,6 +1,11 @@
 // Reading back what LibreOffice Calc and Gnumeric make of the catalogue.
 #include "tableur.h"
 
+#include "window/controles/TRadioGroup.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -354,4 +359,27 @@ std::vector<TNom> noms_delicats() {
     };
 
     return noms;
+}
+
+std::vector<TNom> plante_noms_delicats(const TArbre& arbre) {
+    std::vector<TNom> noms = noms_delicats();
+    noms.push_back({"del\x7Fx.mkv", "del\x7Fx", ".mkv"});
+    noms.push_back({"trunc\xE2\x82.mkv", "trunc\xE2\x82", ".mkv"});
+    arbre.dossier("videos/01");
+    for (const TNom& nom : noms) {
+        if (nom.chemin.back() != '/')
+            arbre.fichier("videos/" + nom.chemin, nom.E == "grand" ? 1572864000 : 0);
+    }
+    return noms;
+}
+
+std::unique_ptr<TForm1> fenetre_apres_traiter(const TArbre& programme, const TArbre& arbre) {
+    programme.dernier_rep(arbre.windows("videos"));
+    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
+    fenetre->RadioGroup_que_fic_ou_non->fixe_index(1);
+    fenetre->CheckBox_taille_limite_inf->setChecked(false);
+    TRepondeur repondeur;
+    fenetre->SpeedButton1->click();
+    EXPECT_EQ(repondeur.boites().size(), 1u);
+    return fenetre;
 }

@@ -2,6 +2,8 @@
 // Reading back what LibreOffice Calc and Gnumeric make of the catalogue: the
 // headless imports, the sheets they write, and the tree of tricky names the
 // catalogue is made of.
+#include "outils_fenetre.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -76,6 +78,15 @@ std::vector<std::vector<std::string>> lit_csv(const std::string& texte);
 // number, a date, a formula, or trim; bytes that are no UTF-8; TAB, CR and
 // LF, shown as U+FFFD.
 std::vector<TNom> noms_delicats();
+
+// noms_delicats(), with a DEL and a UTF-8 sequence cut at the end of a name
+// besides (the list shows U+007F, and one U+FFFD for each byte cut), made
+// under "videos" in `arbre` ("grand" a sparse file of 1.5 Go).
+std::vector<TNom> plante_noms_delicats(const TArbre& arbre);
+
+// A window that remembers `videos` of `arbre`, after "Traiter" listed its
+// files and folders without a size floor (one result box, closed).
+std::unique_ptr<TForm1> fenetre_apres_traiter(const TArbre& programme, const TArbre& arbre);
 
 // A name holding a TAB, CR or LF, which the list shows as U+FFFD.
 bool separateur_dans(const std::string& nom);

@@ -71,26 +71,10 @@ TEST(TableurFichiers, ChaqueFichierSeRelitExactDansCalcEtGnumeric) {
     ASSERT_FALSE(QStandardPaths::findExecutable("unzip").isEmpty());
     ASSERT_FALSE(QStandardPaths::findExecutable("gzip").isEmpty());
 
-    std::vector<TNom> noms = noms_delicats();
-    // A DEL, and a UTF-8 sequence cut at the end of the name.
-    noms.push_back({"del\x7Fx.mkv", "del\x7Fx", ".mkv"});
-    noms.push_back({"trunc\xE2\x82.mkv", "trunc\xE2\x82", ".mkv"});
     TArbre arbre;
-    arbre.dossier("videos/01");
-    for (const TNom& nom : noms) {
-        if (nom.chemin.back() != '/')
-            arbre.fichier("videos/" + nom.chemin, nom.E == "grand" ? 1572864000 : 0);
-    }
+    const std::vector<TNom> noms = plante_noms_delicats(arbre);
     TArbre programme;
-    programme.dernier_rep(arbre.windows("videos"));
-    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
-    fenetre->RadioGroup_que_fic_ou_non->fixe_index(1);
-    fenetre->CheckBox_taille_limite_inf->setChecked(false);
-    {
-        TRepondeur repondeur;
-        fenetre->SpeedButton1->click();
-        ASSERT_EQ(repondeur.boites().size(), 1u);
-    }
+    std::unique_ptr<TForm1> fenetre = fenetre_apres_traiter(programme, arbre);
     const std::vector<std::string> lignes = fenetre->Memo2->lignes();
     ASSERT_EQ(lignes.size(), noms.size());
     fenetre->show();

@@ -44,18 +44,8 @@ TEST(Tableur, ChaqueFormeCollentChaqueNomExactDansCalcEtGnumeric) {
     const std::string gzip = QStandardPaths::findExecutable("gzip").toStdString();
     ASSERT_FALSE(gzip.empty());
 
-    std::vector<TNom> noms = noms_delicats();
-    // A DEL, and a UTF-8 sequence cut at the end of the name: the list
-    // shows U+007F, and one U+FFFD for each byte of the cut sequence.
-    noms.push_back({"del\x7Fx.mkv", "del\x7Fx", ".mkv"});
-    noms.push_back({"trunc\xE2\x82.mkv", "trunc\xE2\x82", ".mkv"});
-
     TArbre arbre;
-    arbre.dossier("videos/01");
-    for (const TNom& nom : noms) {
-        if (nom.chemin.back() != '/')
-            arbre.fichier("videos/" + nom.chemin, nom.E == "grand" ? 1572864000 : 0);
-    }
+    const std::vector<TNom> noms = plante_noms_delicats(arbre);
     // The cells B to G of each entry: drive, parent path, folder, name,
     // extension, size.
     const std::string parent = arbre.windows().substr(1) + "\\";
@@ -68,15 +58,7 @@ TEST(Tableur, ChaqueFormeCollentChaqueNomExactDansCalcEtGnumeric) {
     }
 
     TArbre programme;
-    programme.dernier_rep(arbre.windows("videos"));
-    std::unique_ptr<TForm1> fenetre = fenetre_dans(programme);
-    fenetre->RadioGroup_que_fic_ou_non->fixe_index(1);
-    fenetre->CheckBox_taille_limite_inf->setChecked(false);
-    {
-        TRepondeur repondeur;
-        fenetre->SpeedButton1->click();
-        ASSERT_EQ(repondeur.boites().size(), 1u);
-    }
+    std::unique_ptr<TForm1> fenetre = fenetre_apres_traiter(programme, arbre);
 
     // Each line of Memo2 is one entry of the tree, each entry one line.
     const std::vector<std::string> lignes = fenetre->Memo2->lignes();

@@ -3,12 +3,11 @@
 // held by a call that does not return.
 #include "platform/concurrence/appel_en_fond.h"
 #include "platform/concurrence/fin_du_programme.h"
+#include "platform/vanne.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,24 +15,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// A call that returns only once released, as a volume that does not answer.
-struct TVanne {
-    std::mutex verrou;
-    std::condition_variable ouverte_cv;
-    bool ouverte = false;
-    void ouvre() {
-        {
-            std::lock_guard garde(verrou);
-            ouverte = true;
-        }
-        ouverte_cv.notify_all();
-    }
-    void attend() {
-        std::unique_lock garde(verrou);
-        ouverte_cv.wait(garde, [this] { return ouverte; });
-    }
-};
 
 // A call counts as under way until its thread has let go of what it holds,
 // a moment after its answer came: the calls of the tests before must have

@@ -5,6 +5,7 @@
 // is not given.
 #include "montage_lent.h"
 #include "platform/dossier_temporaire.h"
+#include "platform/examens_comptes.h"
 #include "platform/lecteurs_au_repos.h"
 
 #include "platform/concurrence/pool_lecture.h"
@@ -14,32 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// The host names the system was asked about, in any order.
-std::mutex verrou_examens;
-std::vector<std::string> examens;
-
-void compte_examen(const char* nom) {
-    std::lock_guard verrou(verrou_examens);
-    examens.emplace_back(nom);
-}
-
-std::vector<std::string> examens_faits() {
-    std::lock_guard verrou(verrou_examens);
-    std::vector<std::string> faits = examens;
-    std::sort(faits.begin(), faits.end());
-    return faits;
-}
 
 bool termine_par(std::string_view nom, std::string_view fin) {
     return nom.size() >= fin.size() && nom.substr(nom.size() - fin.size()) == fin;
@@ -132,17 +115,10 @@ protected:
         }
         return rappels;
     }
-    void compte() {
-        {
-            std::lock_guard verrou(verrou_examens);
-            examens.clear();
-        }
-        examen_essai.store(&compte_examen);
-    }
-    std::vector<std::string> arrete() {
+    static void compte() { compte_les_examens(); }
+    static std::vector<std::string> arrete() {
         EXPECT_TRUE(lecteurs_au_repos());
-        examen_essai.store(nullptr);
-        return examens_faits();
+        return examens_comptes_arretes();
     }
 
     TDossierTemporaire d;
