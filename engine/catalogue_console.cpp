@@ -57,8 +57,9 @@ std::string rep_travail() {
     return tampon.c_str();
 }
 
-std::string chemin_hote_absolu(const std::string& argument) {
-    return !argument.empty() && argument[0] == '/' ? argument : rep_travail() + "/" + argument;
+// A Linux path, relative ones from the working folder `travail`.
+std::string chemin_hote_absolu(const std::string& argument, const std::string& travail) {
+    return !argument.empty() && argument[0] == '/' ? argument : travail + "/" + argument;
 }
 
 enum class TEtatDossier { lisible, absent, illisible, abandonne };
@@ -99,8 +100,7 @@ TEtatDossier etat_du_dossier(const std::string& windows, TSortiesConsole& sortie
 
 std::string dossier_windows(const std::string& argument, const std::string& rep_travail_) {
     if (!est_texte_windows(argument)) {
-        return chemin_windows(
-            !argument.empty() && argument[0] == '/' ? argument : rep_travail_ + "/" + argument);
+        return chemin_windows(chemin_hote_absolu(argument, rep_travail_));
     }
     std::string texte(1, static_cast<char>(argument[0] & ~0x20));
     texte += ':';
@@ -184,7 +184,7 @@ int catalogue_console(const std::vector<std::string>& arguments) {
             const std::string fichier = est_texte_windows(commande.sortie)
                                             ? chemin_hote(dossier_windows(commande.sortie, travail))
                                                   .value_or(commande.sortie)
-                                            : chemin_hote_absolu(commande.sortie);
+                                            : chemin_hote_absolu(commande.sortie, travail);
             enregistre_catalogue(fichier, *format_du_fichier(fichier), lignes,
                                  etat.chemins_reels_memo2);
         } catch (const TErreurEnregistrement& erreur) {

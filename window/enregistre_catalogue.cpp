@@ -73,9 +73,7 @@ std::optional<std::string> choisit_fichier(QWidget* parent, const std::string& d
         const QString suffixe =
             QStringLiteral(".") +
             QString::fromUtf8(filtres[choisi < 0 ? 0 : static_cast<std::size_t>(choisi)].extension);
-        const QString minuscules = chemin.toLower();
-        if (!minuscules.endsWith(".xlsx") && !minuscules.endsWith(".html") &&
-            !minuscules.endsWith(".tsv") && !minuscules.endsWith(".ods"))
+        if (!format_du_fichier(QFile::encodeName(chemin).toStdString()))
             chemin += suffixe;
         if (!QFileInfo::exists(chemin) || remplacement_accepte(parent, chemin))
             return QFile::encodeName(chemin).toStdString();

@@ -316,22 +316,6 @@ TEnumeration::TEnumeration(const std::string& dossier) : donnees(std::make_uniqu
     donnees->points_restants = donnees->fd >= 0 && !resolu->racine ? 2 : 0;
 }
 
-TEnumeration::TEnumeration(int fd, bool points) {
-    // The descriptor is this enumeration's from the call on: closed here
-    // when there is no room to hold it, by `donnees` afterwards.
-    try {
-        donnees = std::make_unique<TDonnees>();
-    } catch (...) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        throw;
-    }
-    donnees->fd = fd;
-    lit_noms(*donnees, fd);
-    donnees->points_restants = donnees->fd >= 0 && points ? 2 : 0;
-}
-
 TEnumeration::~TEnumeration() = default;
 TEnumeration::TEnumeration(TEnumeration&&) noexcept = default;
 TEnumeration& TEnumeration::operator=(TEnumeration&&) noexcept = default;

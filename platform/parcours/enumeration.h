@@ -65,9 +65,6 @@ public:
     struct TDonnees; // what the host gives, kept out of this header
 
 private:
-    // Takes over the folder open at `fd` (given or not "." and "..").
-    TEnumeration(int fd, bool points);
-
     std::unique_ptr<TDonnees> donnees;
 };
 
