@@ -16,9 +16,25 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace {
+
+// How long Ctrl+S waits for the folder of the last catalogue kept before
+// the dialog opens in the home folder, as start-up waits for the
+// remembered folder: a share that hangs never keeps the dialog away.
+constexpr std::chrono::milliseconds limite_dossier_catalogue{2000};
+
+// Whether the list holds anything to keep: a list emptied by a reset, or
+// whose text the user wiped, holds no line but empty ones.
+bool liste_vide(const std::vector<std::string>& lignes) {
+    return std::all_of(lignes.begin(), lignes.end(),
+                       [](const std::string& ligne) { return ligne.empty(); });
+}
 
 struct TFiltre {
     const char* texte;
@@ -96,12 +112,19 @@ void enregistre_catalogue_fenetre(TForm1& fenetre) {
         // The window never waits on a volume: the remembered folder is read,
         // and the file written, in the background while its events run. Each
         // call owns copies of what it needs, for it may end after the window.
+        if (liste_vide(fenetre.Memo2->lignes())) {
+            affiche_message(&fenetre, QStringLiteral("Le catalogue est vide : il n'y a rien à "
+                                                     "enregistrer."));
+            return;
+        }
         const TPlaceDernierRep place = fenetre.place_memoire;
         const std::optional<std::string> retenu = demande_en_fond<std::string>(
-            [place] { return dossier_catalogue_lecture(place); }, false);
-        if (!retenu)
+            [place] { return dossier_catalogue_lecture(place); }, false, limite_dossier_catalogue);
+        const TContexteAttente* contexte = TContexteAttente::actif();
+        if (contexte != nullptr && contexte->fin)
             return;
-        std::string dossier = *retenu;
+        // Late, the folder counts as one no longer there.
+        std::string dossier = retenu.value_or(std::string());
         if (dossier.empty())
             dossier = QFile::encodeName(QDir::homePath()).toStdString();
         const std::optional<std::string> chemin =

@@ -22,6 +22,7 @@
 #include "window/textes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -397,6 +398,64 @@ TEST(VolumeBloque, CatalogueEnregistreSurUnPartageQuiNeRepondPas) {
     ASSERT_EQ(repondeur.boites().size(), 1u);
     EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::Critical);
     EXPECT_FALSE(std::filesystem::exists(cible));
+}
+
+// ~korvex.catalogue names a folder of a share that hangs: Ctrl+S offers its
+// dialog while the share still hangs, in the home folder, as when the
+// folder is gone; nothing is said about it.
+TEST(VolumeBloque, CtrlSQuandLeDossierDuCatalogueNeRepondPas) {
+    TArbre partage;
+    partage.dossier("catalogues");
+    TMontageLent montage(partage.hote());
+    TArbre local;
+    local.dossier("depart");
+    TFenetreSur fenetre(local, "depart");
+    std::ofstream(fenetre.programme.hote("~korvex.catalogue"), std::ios::binary)
+        << chemin_windows(montage.point() + "/catalogues") << "\r\n";
+    fenetre->Memo2->remplace({"une ligne"});
+    montage.mode("bloque /catalogues");
+
+    std::optional<std::string> propose;
+    int en_attente_au_choix = 0;
+    choix_fichier_catalogue_remplace = [&](QWidget*, const std::string& dossier) {
+        propose = dossier;
+        en_attente_au_choix = montage.en_attente();
+        montage.mode("normal");
+        return std::optional<std::string>();
+    };
+    TRepondeur repondeur;
+    enregistre_catalogue_fenetre(*fenetre.fenetre);
+    choix_fichier_catalogue_remplace = nullptr;
+    attend_fin_des_appels();
+    ASSERT_TRUE(propose.has_value());
+    EXPECT_EQ(*propose, QDir::homePath().toStdString());
+    EXPECT_GE(en_attente_au_choix, 1);
+    EXPECT_TRUE(repondeur.boites().empty());
+}
+
+// Ctrl+S on a list with nothing in it (a reset, or every line wiped) says
+// so and asks for no file.
+TEST(VolumeBloque, CtrlSSurUneListeVideLeDit) {
+    TArbre local;
+    local.dossier("depart");
+    TFenetreSur fenetre(local, "depart");
+    bool dialogue = false;
+    choix_fichier_catalogue_remplace = [&](QWidget*, const std::string&) {
+        dialogue = true;
+        return std::optional<std::string>();
+    };
+    for (const std::vector<std::string>& lignes :
+         {std::vector<std::string>{}, std::vector<std::string>{"", ""}}) {
+        fenetre->Memo2->remplace(lignes);
+        TRepondeur repondeur;
+        enregistre_catalogue_fenetre(*fenetre.fenetre);
+        ASSERT_EQ(repondeur.boites().size(), 1u);
+        EXPECT_EQ(repondeur.boites()[0].icone, QMessageBox::NoIcon);
+        EXPECT_EQ(repondeur.boites()[0].texte,
+                  "Le catalogue est vide : il n'y a rien à enregistrer.");
+    }
+    choix_fichier_catalogue_remplace = nullptr;
+    EXPECT_FALSE(dialogue);
 }
 
 // Quit while a folder does not answer, in a program of its own (see main):
