@@ -1,6 +1,7 @@
 #include "engine/catalogue_console.h"
 
 #include "engine/TMoteur.h"
+#include "engine/chemins_console.h"
 #include "engine/fichier_catalogue.h"
 #include "engine/ligne_commande.h"
 #include "engine/presse_papier.h"
@@ -39,13 +40,6 @@ void installe_interruption() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool est_texte_windows(const std::string& argument) {
-    const auto lettre = static_cast<unsigned char>(argument.empty() ? 0 : argument[0]);
-    return argument.size() >= 2 &&
-           ((lettre >= 'A' && lettre <= 'Z') || (lettre >= 'a' && lettre <= 'z')) &&
-           argument[1] == ':' && (argument.size() == 2 || argument[2] == '\\');
-}
-
 std::string rep_travail() {
     std::string tampon(PATH_MAX, '\0');
     while (::getcwd(tampon.data(), tampon.size()) == nullptr) {
@@ -55,11 +49,6 @@ std::string rep_travail() {
         tampon.resize(tampon.size() * 2);
     }
     return tampon.c_str();
-}
-
-// A Linux path, relative ones from the working folder `travail`.
-std::string chemin_hote_absolu(const std::string& argument, const std::string& travail) {
-    return !argument.empty() && argument[0] == '/' ? argument : travail + "/" + argument;
 }
 
 enum class TEtatDossier { lisible, absent, illisible, abandonne };
@@ -96,24 +85,13 @@ TEtatDossier etat_du_dossier(const std::string& windows, TSortiesConsole& sortie
     return lu ? *etat : TEtatDossier::abandonne;
 }
 
-} // namespace
-
-std::string dossier_windows(const std::string& argument, const std::string& rep_travail_) {
-    if (!est_texte_windows(argument)) {
-        return chemin_windows(chemin_hote_absolu(argument, rep_travail_));
-    }
-    std::string texte(1, static_cast<char>(argument[0] & ~0x20));
-    texte += ':';
-    const auto parties = parties_du_chemin(std::string_view(argument).substr(2), "\\");
-    for (const auto partie : parties) {
-        texte += '\\';
-        texte += partie;
-    }
-    if (parties.empty()) {
-        texte += '\\';
-    }
-    return texte;
+int refuse_usage(const TErreurUsage& erreur) {
+    ecrit_tout(STDERR_FILENO, std::string("korvex : ") + erreur.what() +
+                                  "\nPour l'aide : korvex --catalogue --aide\n");
+    return sortie_usage;
 }
+
+} // namespace
 
 int catalogue_console(const std::vector<std::string>& arguments) {
     // The size texts use the decimal separator of the user's locale.
@@ -122,12 +100,25 @@ int catalogue_console(const std::vector<std::string>& arguments) {
     try {
         commande = lit_ligne_commande(arguments);
     } catch (const TErreurUsage& erreur) {
-        ecrit_tout(STDERR_FILENO, std::string("korvex : ") + erreur.what() +
-                                      "\nPour l'aide : korvex --catalogue --aide\n");
-        return sortie_usage;
+        return refuse_usage(erreur);
     }
     if (commande.aide) {
         return ecrit_tout(STDOUT_FILENO, texte_aide()) ? sortie_succes : sortie_echec;
+    }
+    // Every path is resolved before the first walk: a drive the window does
+    // not show is a wrong argument, and nothing has been walked for nothing.
+    const std::string travail = rep_travail();
+    std::vector<std::string> reps;
+    std::string fichier;
+    try {
+        for (const std::string& argument : commande.dossiers) {
+            reps.push_back(dossier_windows(argument, travail));
+        }
+        if (commande.sortie != "-") {
+            fichier = fichier_sortie(commande.sortie, travail);
+        }
+    } catch (const TErreurUsage& erreur) {
+        return refuse_usage(erreur);
     }
     installe_interruption();
 
@@ -141,12 +132,12 @@ int catalogue_console(const std::vector<std::string>& arguments) {
     }
 
     int code = sortie_succes;
-    const std::string travail = rep_travail();
-    for (const std::string& argument : commande.dossiers) {
+    for (std::size_t i = 0; i < reps.size(); ++i) {
         if (interruption != 0) {
             break;
         }
-        const std::string rep = dossier_windows(argument, travail);
+        const std::string& argument = commande.dossiers[i];
+        const std::string& rep = reps[i];
         const TEtatDossier lisible = etat_du_dossier(rep, sorties);
         if (lisible == TEtatDossier::abandonne) {
             break;
@@ -181,10 +172,6 @@ int catalogue_console(const std::vector<std::string>& arguments) {
         }
     } else {
         try {
-            const std::string fichier = est_texte_windows(commande.sortie)
-                                            ? chemin_hote(dossier_windows(commande.sortie, travail))
-                                                  .value_or(commande.sortie)
-                                            : chemin_hote_absolu(commande.sortie, travail);
             enregistre_catalogue(fichier, *format_du_fichier(fichier), lignes,
                                  etat.chemins_reels_memo2);
         } catch (const TErreurEnregistrement& erreur) {

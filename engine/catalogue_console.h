@@ -19,8 +19,3 @@ inline constexpr int sortie_interrompue = 130;
 // Runs the command (the program's name left out). The standard output, the
 // standard error and SIGINT are the process's own.
 int catalogue_console(const std::vector<std::string>& arguments);
-
-// The Windows path text of a folder given as a host path (absolute, or
-// relative to `rep_travail`) or as a Windows path text ("e:\films\" ->
-// "E:\films").
-std::string dossier_windows(const std::string& argument, const std::string& rep_travail);

@@ -3,26 +3,6 @@
 #include "platform/systeme/fichiers_texte.h"
 #include "platform/systeme/temporaires_abandonnes.h"
 
-// The program's folder is what comes before its last backslash, or before a
-// drive's colon. A colon elsewhere is a byte of a folder's name on this
-// system, never a separator.
-std::string rep_du_programme(const std::string& chemin_programme) {
-    auto position = chemin_programme.rfind('\\');
-    if (position == std::string::npos && chemin_programme.size() >= 2 &&
-        chemin_programme[1] == ':') {
-        position = 1;
-    }
-    if (position == std::string::npos) {
-        return std::string();
-    }
-    const bool barre = chemin_programme[position] == '\\';
-    if (barre && position > 0 && chemin_programme[position - 1] != ':' &&
-        chemin_programme[position - 1] != '\\') {
-        return chemin_programme.substr(0, position);
-    }
-    return chemin_programme.substr(0, position + 1);
-}
-
 namespace {
 
 // Folders of drive A (a removable disk) are never remembered. Only the drive

@@ -1,15 +1,14 @@
 #pragma once
 // The last-directory file: one line beside the program, the folder of the
-// last processing run, read once at start-up.
+// last processing run, read once at start-up. The program folder it lies in
+// comes from rep_du_programme (systeme/place_memoire.h).
+#include "platform/systeme/place_memoire.h"
+
 #include <functional>
 #include <string>
 
 // The file's suffix, joined to the program folder as it stands.
 inline constexpr const char* suffixe_dernier_rep = "\\~korvex.rep";
-
-// The program folder from the full path of the program file: everything
-// before its last backslash, except that a drive's root keeps its backslash.
-std::string rep_du_programme(const std::string& chemin_programme);
 
 // Stores `ligne` (then CR LF) in rep_programme + suffixe, through a new file
 // renamed over the old one (a link there is replaced, not written through).

@@ -4,25 +4,6 @@
 #include "platform/chemins/chemins.h"
 #include "platform/systeme/dossiers_utilisateur.h"
 #include "platform/systeme/memoire_lettres.h"
-#include "platform/systeme/requetes.h"
-
-TPlaceDernierRep place_dernier_rep(const std::string& rep_programme, bool programme_installe,
-                                   const std::string& rep_etat, const std::string& rep_personnel) {
-    // With no home folder there is no state folder either: the designed
-    // place is the only one left.
-    if (!programme_installe || rep_etat.empty()) {
-        return {rep_programme, rep_programme};
-    }
-    return {rep_etat, rep_personnel.empty() ? rep_programme : rep_personnel};
-}
-
-TPlaceDernierRep place_dernier_rep(const std::string& rep_programme) {
-    // A program folder that is not there at all keeps the designed rule, and
-    // its message at start-up.
-    const bool installe =
-        repertoire_existe(rep_programme) && !repertoire_inscriptible(rep_programme);
-    return place_dernier_rep(rep_programme, installe, rep_etat_korvex(), rep_personnel());
-}
 
 void enregistre_dans_place(const TPlaceDernierRep& place, const std::string& rep_programme,
                            const std::string& ligne, const std::function<void()>& bip) {

@@ -1,6 +1,5 @@
 // The arguments of `korvex --catalogue`: what each option sets, and the
 // message of every argument that cannot be run.
-#include "engine/catalogue_console.h"
 #include "engine/ligne_commande.h"
 
 #include <gtest/gtest.h>
@@ -134,31 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "l'option --sans-limite ne prend pas de valeur"},
         TCasUsage{"dossier_vide", {"--catalogue", ""}, "un dossier donné est vide (« »)"}),
     [](const ::testing::TestParamInfo<TCasUsage>& info) { return std::string(info.param.nom); });
-
-TEST(LigneCommande, UnDossierDevientLeTexteDeCheminDeLaFenetre) {
-    const struct {
-        const char* argument;
-        const char* attendu;
-    } cas[] = {
-        {"/srv/videos", "C:\\srv\\videos"},
-        {"/srv/videos/", "C:\\srv\\videos"},
-        {"/", "C:\\"},
-        {"films", "C:\\home\\ana\\films"},
-        {"../bob/./films", "C:\\home\\bob\\films"},
-        {".", "C:\\home\\ana"},
-        {"/srv/a\\b", "C:\\srv\\a\xEF\x81\x9C"
-                      "b"},
-        {"e:\\films\\", "E:\\films"},
-        {"C:\\srv\\\\videos", "C:\\srv\\videos"},
-        {"d:", "D:\\"},
-        {"C:\\", "C:\\"},
-        // Not a drive designator: a host name that holds a colon.
-        {"C:films", "C:\\home\\ana\\C:films"},
-    };
-    for (const auto& c : cas) {
-        EXPECT_EQ(dossier_windows(c.argument, "/home/ana"), c.attendu) << c.argument;
-    }
-}
 
 TEST(LigneCommande, LAideEstEnFrancaisEtDonneLesValeursDeDepart) {
     const std::string aide = texte_aide();

@@ -1,0 +1,298 @@
+// `korvex --catalogue` on drive letters: the letters the window shows, read
+// from its file beside the program (or in the state folder of an installed
+// program), never written; a letter the window does not show refused before
+// any walk. Real volumes (tmpfs) mounted below a home folder of the test's
+// own, which the drive rules letter.
+#include "environnement.h"
+#include "outils_fenetre.h"
+
+#include "platform/chemins/lecteurs.h"
+#include "window/controles/TDriveComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lit(const std::string& chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+}
+
+void ecrit(const std::string& chemin, const std::string& octets) {
+    std::ofstream(chemin, std::ios::binary) << octets;
+}
+
+// A tmpfs of that source name at `point` while it lives.
+class TTmpfs {
+public:
+    TTmpfs(const std::string& source, const std::string& point_,
+           const std::string& options = "size=4m")
+        : point(point_) {
+        fs::create_directories(point);
+        if (mount(source.c_str(), point.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            throw std::runtime_error("cannot mount " + point);
+    }
+    ~TTmpfs() { umount2(point.c_str(), MNT_DETACH); }
+    TTmpfs(const TTmpfs&) = delete;
+    TTmpfs& operator=(const TTmpfs&) = delete;
+
+    void lecture_seule() const {
+        if (mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            throw std::runtime_error("cannot remount " + point);
+    }
+
+private:
+    std::string point;
+};
+
+struct TResultat {
+    int code = -1;
+    std::string sortie;
+    std::string erreur;
+};
+
+// The names in a folder, and in its folders.
+std::vector<std::string> contenu(const std::string& dossier) {
+    std::vector<std::string> noms;
+    for (const auto& entree : fs::recursive_directory_iterator(dossier))
+        noms.push_back(fs::relative(entree.path(), dossier).string());
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+// The scene: the window showed `e: [hxB]` and `f: [hxA]`, though hxA's
+// mount point sorts first and would take the first free letter.
+class LigneCommandeLecteurs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* nom : {"programme", "maison", "travail", "sorties", "run"})
+            essai.dossier(nom);
+        // The mount table names the real path.
+        racine = fs::canonical(essai.hote()).string();
+        maison = racine + "/maison";
+        hxa.emplace("hxA", maison + "/hxA");
+        hxb.emplace("hxB", maison + "/hxB");
+        fs::create_directories(maison + "/hxA/films");
+        fs::create_directories(maison + "/hxB/films");
+        ecrit(maison + "/hxA/films/a.mkv", "");
+        ecrit(maison + "/hxB/films/b.mkv", "");
+        lettres = "E:SOURCE=hxB " + maison + "/hxB F:SOURCE=hxA " + maison + "/hxA\r\n";
+    }
+    void TearDown() override {
+        hxb.reset();
+        hxa.reset();
+    }
+
+    std::string programme_dans(const std::string& dossier) const {
+        fs::copy_file(KORVEX_PROGRAMME, dossier + "/korvex");
+        fs::permissions(dossier + "/korvex", fs::perms::owner_all);
+        return dossier + "/korvex";
+    }
+
+    // The program run from the folder "travail", with no display, a home,
+    // a state folder and a runtime folder of the test's own.
+    TResultat lance(const std::string& programme, const std::vector<std::string>& arguments) const {
+        std::vector<std::string> textes{programme};
+        textes.insert(textes.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> env;
+        for (char** v = environ; *v != nullptr; ++v) {
+            const std::string texte = *v;
+            const std::string nom = texte.substr(0, texte.find('='));
+            if (nom != "DISPLAY" && nom != "WAYLAND_DISPLAY" && nom != "QT_QPA_PLATFORM" &&
+                nom != "HOME" && nom != "XDG_STATE_HOME" && nom != "XDG_RUNTIME_DIR" &&
+                nom != "LC_ALL")
+                env.push_back(texte);
+        }
+        env.insert(env.end(), {"HOME=" + maison, "XDG_STATE_HOME=" + racine + "/etat",
+                               "XDG_RUNTIME_DIR=" + racine + "/run", "LC_ALL=C.UTF-8"});
+        std::vector<char*> argv, envp;
+        for (std::string& t : textes)
+            argv.push_back(t.data());
+        argv.push_back(nullptr);
+        for (std::string& t : env)
+            envp.push_back(t.data());
+        envp.push_back(nullptr);
+        const std::string sortie = racine + "/sorties/sortie";
+        const std::string erreur = racine + "/sorties/erreur";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, (racine + "/travail").c_str());
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sortie.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, erreur.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int echec =
+            posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        TResultat r;
+        if (echec != 0)
+            return r;
+        int statut = 0;
+        while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+        }
+        r.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
+        r.sortie = lit(sortie);
+        r.erreur = lit(erreur);
+        return r;
+    }
+
+    TArbre essai;
+    std::string racine;
+    std::string maison;
+    std::optional<TTmpfs> hxa;
+    std::optional<TTmpfs> hxb;
+    std::string lettres;
+};
+
+const char* const un_resultat = "   Les 1 résultats sont copiés dans le presse-papier\n\n";
+
+TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
+    const std::string programme = programme_dans(racine + "/programme");
+    ecrit(racine + "/programme/~korvex.lecteurs", lettres);
+
+    const TResultat f = lance(programme, {"--catalogue", "--sans-taille-min", "F:\\films"});
+    EXPECT_EQ(f.code, 0) << f.erreur;
+    EXPECT_EQ(f.sortie,
+              "1\tF\t:\\\tfilms\ta\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
+    EXPECT_EQ(f.erreur, un_resultat);
+
+    // "/" separates as "\" does, the letter in either case; the catalogue
+    // file on a lettered volume too.
+    const TResultat e = lance(programme, {"--catalogue", "--sans-taille-min", "--sortie",
+                                          "E:/catalogue.tsv", "e:/films/"});
+    EXPECT_EQ(e.code, 0) << e.erreur;
+    EXPECT_EQ(e.sortie, "");
+    EXPECT_EQ(lit(maison + "/hxB/catalogue.tsv"),
+              "1\tE\t:\\\tfilms\tb\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
+    fs::remove(maison + "/hxB/catalogue.tsv");
+
+    // A Linux path goes through C:, on a lettered volume as elsewhere, and
+    // so does C: written with "/".
+    const std::string attendu_c = "1\tC\t:" + [&] {
+        std::string t = maison + "/hxA\\\tfilms";
+        std::replace(t.begin(), t.end(), '/', '\\');
+        return t;
+    }() + "\ta\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n";
+    const TResultat linux =
+        lance(programme, {"--catalogue", "--sans-taille-min", "../maison/hxA/films"});
+    EXPECT_EQ(linux.code, 0) << linux.erreur;
+    EXPECT_EQ(linux.sortie, attendu_c);
+    const TResultat c =
+        lance(programme, {"--catalogue", "--sans-taille-min", "C:" + maison + "/hxA/films"});
+    EXPECT_EQ(c.code, 0) << c.erreur;
+    EXPECT_EQ(c.sortie, attendu_c);
+
+    EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(contenu(racine + "/programme"),
+              (std::vector<std::string>{"korvex", "~korvex.lecteurs"}));
+    EXPECT_EQ(contenu(maison), (std::vector<std::string>{"hxA", "hxA/films", "hxA/films/a.mkv",
+                                                         "hxB", "hxB/films", "hxB/films/b.mkv"}));
+    EXPECT_TRUE(fs::is_empty(racine + "/travail"));
+    EXPECT_FALSE(fs::exists(racine + "/etat"));
+}
+
+// A letter the window does not show, for a folder or for the catalogue
+// file: a wrong argument, refused before the first folder is walked, and no
+// file named after it in the working folder.
+TEST_F(LigneCommandeLecteurs, UneLettreInconnueEstRefuseeAvantToutParcours) {
+    const std::string programme = programme_dans(racine + "/programme");
+    ecrit(racine + "/programme/~korvex.lecteurs", lettres);
+    const std::string aide = "\nPour l'aide : korvex --catalogue --aide\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string debut;
+    } cas[] = {
+        {{"--catalogue", "F:\\films", "W:\\films"},
+         "korvex : le lecteur W: n'existe pas : « W:\\films » (lecteurs : C:, "},
+        {{"--catalogue", "--sortie", "w:\\x.tsv", "F:\\films"},
+         "korvex : --sortie : le lecteur W: n'existe pas : « w:\\x.tsv » (lecteurs : C:, "},
+        {{"--catalogue", "--sortie", "b:/x.tsv", "F:\\films"},
+         "korvex : --sortie : le lecteur B: n'existe pas : « b:/x.tsv » (lecteurs : C:, "},
+        {{"--catalogue", "F:\\films", "a:"},
+         "korvex : le lecteur A: n'existe pas : « a: » (lecteurs : C:, "},
+    };
+    for (const auto& c : cas) {
+        const TResultat r = lance(programme, c.arguments);
+        EXPECT_EQ(r.code, 2) << c.debut;
+        EXPECT_EQ(r.sortie, "");
+        EXPECT_EQ(r.erreur.rfind(c.debut, 0), 0u) << r.erreur;
+        // The drives the window shows, whatever else the machine has
+        // lettered (from D: on, before and after them).
+        EXPECT_NE(r.erreur.find("E:, F:"), std::string::npos) << r.erreur;
+        ASSERT_GE(r.erreur.size(), aide.size());
+        EXPECT_EQ(r.erreur.substr(r.erreur.size() - aide.size()), aide);
+        EXPECT_EQ(r.erreur.find("résultats"), std::string::npos) << r.erreur;
+    }
+    EXPECT_TRUE(fs::is_empty(racine + "/travail"));
+    EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(contenu(racine + "/programme"),
+              (std::vector<std::string>{"korvex", "~korvex.lecteurs"}));
+}
+
+// An installed program (its folder not writable) reads the letters in the
+// state folder, as its window does.
+TEST_F(LigneCommandeLecteurs, UnProgrammeInstalleLitLesLettresDuDossierDEtat) {
+    TTmpfs installe("bin", racine + "/programme", "size=1g");
+    const std::string programme = programme_dans(racine + "/programme");
+    installe.lecture_seule();
+    fs::create_directories(racine + "/etat/korvex");
+    ecrit(racine + "/etat/korvex/~korvex.lecteurs", lettres);
+
+    const TResultat r = lance(programme, {"--catalogue", "--sans-taille-min", "f:"});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    EXPECT_EQ(r.sortie,
+              "1\tF\t:\\\tfilms\ta\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
+    EXPECT_EQ(lit(racine + "/etat/korvex/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(contenu(racine + "/etat"),
+              (std::vector<std::string>{"korvex", "korvex/~korvex.lecteurs"}));
+    EXPECT_EQ(contenu(racine + "/programme"), std::vector<std::string>{"korvex"});
+}
+
+// The window started from the same program folder shows those letters: a
+// path copied from it names the same folder on the command line.
+TEST_F(LigneCommandeLecteurs, LaFenetreMontreLesMemesLettres) {
+    programme_dans(racine + "/programme");
+    ecrit(racine + "/programme/~korvex.lecteurs", lettres);
+    struct TSourcesRendues {
+        ~TSourcesRendues() { fixe_sources_lecteurs(sources_lecteurs_machine()); }
+    } rendues;
+    TEnvironnement environnement;
+    environnement.fixe("HOME", maison);
+    environnement.fixe("XDG_RUNTIME_DIR", racine + "/run");
+    // As at a new start, with this home folder.
+    fixe_sources_lecteurs(sources_lecteurs_machine());
+    std::vector<std::string> textes;
+    {
+        std::unique_ptr<TForm1> fenetre =
+            std::make_unique<TForm1>(chemin_windows(racine + "/programme/korvex"));
+        for (int i = 0; i < fenetre->DriveComboBox1->count(); ++i)
+            textes.push_back(fenetre->DriveComboBox1->itemText(i).toStdString());
+    }
+    EXPECT_NE(std::find(textes.begin(), textes.end(), "e: [hxB]"), textes.end());
+    EXPECT_NE(std::find(textes.begin(), textes.end(), "f: [hxA]"), textes.end());
+    EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
+}
+
+} // namespace
