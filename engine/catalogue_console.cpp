@@ -186,7 +186,7 @@ int catalogue_console(const std::vector<std::string>& arguments) {
                                                   .value_or(commande.sortie)
                                             : chemin_hote_absolu(commande.sortie, travail);
             enregistre_catalogue(fichier, *format_du_fichier(fichier), lignes,
-                                 etat.chemins_reels_memo2);
+                                 etat.chemins_reels_memo2, etat.octets_memo2);
         } catch (const TErreurEnregistrement& erreur) {
             sorties.ecrit_erreur(erreur.what());
             return sortie_echec;
