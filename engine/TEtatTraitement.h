@@ -40,6 +40,12 @@ struct TEtatTraitement {
     // clipboard's links still reach it. Emptied with the lists.
     std::map<std::string, std::string> chemins_reels_memo1;
     std::map<std::string, std::string> chemins_reels_memo2;
+    // The byte size of each entry listed since start-up or the last reset,
+    // by its listing number (from 1), then of each line of Memo2 as the
+    // last run numbered it, by its number: the catalogue files give it as a
+    // number (octets_lignes.h). Emptied with the lists.
+    std::vector<std::uint64_t> octets_memo1;
+    std::vector<std::uint64_t> octets_memo2;
 };
 
 // Adds `ko` to a kibibyte total; a sum past the largest total stays there.

@@ -173,7 +173,7 @@ int catalogue_console(const std::vector<std::string>& arguments) {
     } else {
         try {
             enregistre_catalogue(fichier, *format_du_fichier(fichier), lignes,
-                                 etat.chemins_reels_memo2);
+                                 etat.chemins_reels_memo2, etat.octets_memo2);
         } catch (const TErreurEnregistrement& erreur) {
             sorties.ecrit_erreur(erreur.what());
             return sortie_echec;

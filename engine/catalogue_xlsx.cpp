@@ -1,5 +1,7 @@
 #include "engine/catalogue_xlsx.h"
 
+#include "engine/mise_en_forme_xlsx.h"
+
 #include <xlsxwriter.h>
 
 #include <cerrno>
@@ -50,8 +52,9 @@ int erreur_de(lxw_error erreur) {
 } // namespace
 
 int ecrit_classeur_xlsx(const std::string& hote, const std::vector<std::string>& lignes,
-                        const TCheminsReels& chemins_reels) {
-    if (lignes.size() > LXW_ROW_MAX) {
+                        const TCheminsReels& chemins_reels, const TOctetsLignes& octets) {
+    // The header takes the first row.
+    if (lignes.size() >= LXW_ROW_MAX) {
         return erreur_trop_de_lignes;
     }
     errno = 0;
@@ -61,9 +64,13 @@ int ecrit_classeur_xlsx(const std::string& hote, const std::vector<std::string>&
     }
     lxw_worksheet* feuille = workbook_add_worksheet(classeur, "Catalogue");
     int erreur = feuille == nullptr ? ENOMEM : 0;
+    TMiseEnFormeXlsx mise_en_forme;
+    if (erreur == 0) {
+        erreur = erreur_de(met_en_forme_xlsx(classeur, feuille, lignes, octets, mise_en_forme));
+    }
     std::size_t nb_liens = 0;
     for (std::size_t r = 0; r < lignes.size() && erreur == 0; ++r) {
-        const auto rangee = static_cast<lxw_row_t>(r);
+        const auto rangee = static_cast<lxw_row_t>(r + 1);
         const std::vector<TCelluleCatalogue> cellules = rangee_catalogue(lignes[r], chemins_reels);
         for (std::size_t c = 0; c < cellules.size() && erreur == 0; ++c) {
             if (c >= LXW_COL_MAX) {
@@ -89,6 +96,10 @@ int ecrit_classeur_xlsx(const std::string& hote, const std::vector<std::string>&
                 erreur = erreur_de(
                     worksheet_write_string(feuille, rangee, colonne, texte.c_str(), nullptr));
             }
+        }
+        if (erreur == 0) {
+            erreur =
+                erreur_de(ecrit_octets_xlsx(feuille, rangee, lignes[r], octets, mise_en_forme));
         }
     }
     if (erreur != 0) {

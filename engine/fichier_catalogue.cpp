@@ -88,26 +88,26 @@ std::optional<TFormatCatalogue> format_du_fichier(const std::string& chemin_hote
 
 void enregistre_catalogue(const std::string& chemin_hote, TFormatCatalogue format,
                           const std::vector<std::string>& lignes,
-                          const TCheminsReels& chemins_reels) {
+                          const TCheminsReels& chemins_reels, const TOctetsLignes& octets) {
     int erreur = 0;
     switch (format) {
     case TFormatCatalogue::texte:
         erreur = remplace_par_octets(chemin_hote, texte_presse_papier(lignes));
         break;
     case TFormatCatalogue::html:
-        erreur = remplace_par_octets(chemin_hote, "<!DOCTYPE html>\n" +
-                                                      html_presse_papier(lignes, chemins_reels));
+        erreur = remplace_par_octets(chemin_hote, page_html_catalogue(lignes, chemins_reels));
         break;
     case TFormatCatalogue::xlsx:
         // libxlsxwriter opens the file by its name: it writes the new file
         // beside the chosen one, whose descriptor stays open to flush it.
         erreur = remplace_fichier(chemin_hote, [&](int, const std::string& temporaire) {
-            return ecrit_classeur_xlsx(temporaire, lignes, chemins_reels);
+            return ecrit_classeur_xlsx(temporaire, lignes, chemins_reels, octets);
         });
         break;
     case TFormatCatalogue::ods:
-        if (const std::optional<std::string> octets = classeur_ods(lignes, chemins_reels)) {
-            erreur = remplace_par_octets(chemin_hote, *octets);
+        if (const std::optional<std::string> classeur =
+                classeur_ods(lignes, chemins_reels, octets)) {
+            erreur = remplace_par_octets(chemin_hote, *classeur);
         } else {
             erreur = ENOMEM;
         }

@@ -6,8 +6,11 @@
 // under the chosen name and leaves the previous file whole.
 //
 // .tsv: the clipboard's plain text, byte for byte. .html: the clipboard's
-// HTML table as a whole document. .xlsx: one sheet, laid out as the paste
-// (catalogue_xlsx.h). .ods: the same sheet as OpenDocument (catalogue_ods.h).
+// HTML table as a page, with a header row (page_html_catalogue). .xlsx: one
+// sheet, a header row and the lines as the paste lays them out, with each
+// entry's bytes as a number in column I (catalogue_xlsx.h). .ods: the same
+// sheet as OpenDocument (catalogue_ods.h).
+#include "engine/octets_lignes.h"
 #include "engine/presse_papier.h"
 
 #include <optional>
@@ -30,10 +33,13 @@ public:
 
 // Writes `lignes` (the lines of the final list as they are now) to the file
 // named by the host path, in `format`, the links of the lines the run wrote
-// going to the real paths it recorded. An empty list gives an empty .tsv and
-// an empty table. Raises TErreurEnregistrement when it cannot (what() is
-// the French message that names the file and the cause); the file of that
-// name is then as it was.
+// going to the real paths it recorded, and the workbooks' column I giving
+// the bytes `octets` holds for each line's number (the run's
+// octets_memo2), where the line still says them. An empty list gives an
+// empty .tsv, and a table of the header row alone. Raises
+// TErreurEnregistrement when it cannot (what() is the French message that
+// names the file and the cause); the file of that name is then as it was.
 void enregistre_catalogue(const std::string& chemin_hote, TFormatCatalogue format,
                           const std::vector<std::string>& lignes,
-                          const TCheminsReels& chemins_reels = {});
+                          const TCheminsReels& chemins_reels = {},
+                          const TOctetsLignes& octets = {});

@@ -1,6 +1,7 @@
 // The plain text and the HTML table of the clipboard.
 #include "engine/presse_papier.h"
 
+#include "engine/mise_en_forme_catalogue.h"
 #include "engine/texte_xml.h"
 
 #include "platform/chemins/chemins.h"
@@ -203,8 +204,29 @@ constexpr std::string_view debut_cellule =
 // list sorts back into its order.
 constexpr std::string_view debut_cellule_nombre = "<td nowrap style=\"white-space:nowrap\">";
 
-void ajoute_cellule(std::string& html, std::string_view texte) {
+// Gnumeric reads each cell of a page as if it were typed, whatever the
+// page says: a leading apostrophe is its mark of a text, which it drops.
+// In <noscript hidden> a browser never shows it (a noscript is not drawn
+// while scripts run, hidden when they do not), and LibreOffice Calc passes
+// a noscript over: both show the exact name.
+constexpr std::string_view marque_texte_gnumeric = "<noscript hidden>'</noscript>";
+
+// Whether Gnumeric would read the cell as something other than its text:
+// what any spreadsheet would, an error value (#N/A) and a text whose
+// apostrophe it would take as its mark, spaces in front passed over.
+bool a_proteger_de_gnumeric(std::string_view texte) {
+    const std::size_t premier = texte.find_first_not_of(' ');
+    return cellule_a_proteger(texte) ||
+           (premier != std::string_view::npos && (texte[premier] == '\'' || texte[premier] == '#'));
+}
+
+// The clipboard's cell, or the page's (a file), marked for Gnumeric when it
+// needs it.
+void ajoute_cellule(std::string& html, std::string_view texte, bool page = false) {
     html += debut_cellule;
+    if (page && a_proteger_de_gnumeric(texte_affiche(texte))) {
+        html += marque_texte_gnumeric;
+    }
     ajoute_echappe_html(html, texte);
     html += "</td>";
 }
@@ -329,10 +351,23 @@ std::string texte_presse_papier(const std::vector<std::string>& lignes) {
     return texte;
 }
 
-std::string html_presse_papier(const std::vector<std::string>& lignes,
-                               const TCheminsReels& chemins_reels) {
+namespace {
+
+// The table of the clipboard, or of the page kept as a file: the page has
+// the header row, and its cells are marked for Gnumeric.
+std::string table_html(const std::vector<std::string>& lignes, const TCheminsReels& chemins_reels,
+                       bool page) {
     std::string html = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
                        "charset=utf-8\"></head><body><table>\n";
+    if (page) {
+        html += "<tr>";
+        for (std::size_t i = 0; i < nb_colonnes; ++i) {
+            html += "<th>";
+            html += titres_colonnes[i];
+            html += "</th>";
+        }
+        html += "</tr>\n";
+    }
     for (const std::string& ligne : lignes) {
         const std::vector<std::string_view> cellules = colonnes(ligne);
         html += "<tr>";
@@ -342,21 +377,33 @@ std::string html_presse_papier(const std::vector<std::string>& lignes,
                 html += cellules[0];
                 html += "</td>";
             } else {
-                ajoute_cellule(html, cellules[0]);
+                ajoute_cellule(html, cellules[0], page);
             }
             for (std::size_t i = 1; i + 1 < nb_colonnes; ++i) {
-                ajoute_cellule(html, cellules[i]);
+                ajoute_cellule(html, cellules[i], page);
             }
             ajoute_lien(html, ligne, cellules, chemins_reels);
         } else {
             for (std::string_view cellule : cellules) {
-                ajoute_cellule(html, cellule);
+                ajoute_cellule(html, cellule, page);
             }
         }
         html += "</tr>\n";
     }
     html += "</table></body></html>\n";
     return html;
+}
+
+} // namespace
+
+std::string html_presse_papier(const std::vector<std::string>& lignes,
+                               const TCheminsReels& chemins_reels) {
+    return table_html(lignes, chemins_reels, false);
+}
+
+std::string page_html_catalogue(const std::vector<std::string>& lignes,
+                                const TCheminsReels& chemins_reels) {
+    return "<!DOCTYPE html>\n" + table_html(lignes, chemins_reels, true);
 }
 
 std::string gnumeric_presse_papier(const std::vector<std::string>& lignes,

@@ -38,6 +38,14 @@ using TCheminsReels = std::map<std::string, std::string>;
 std::string html_presse_papier(const std::vector<std::string>& lignes,
                                const TCheminsReels& chemins_reels = {});
 
+// The same table as a page of its own (the .html file): the doctype, a
+// header row of th cells naming the columns A to H, and each cell that
+// Gnumeric would not read as its text (it reads the cells of a page as if
+// they were typed: =1+1 as 2, 007 as 7) given Gnumeric's mark of a text,
+// hidden from a browser and passed over by LibreOffice Calc.
+std::string page_html_catalogue(const std::vector<std::string>& lignes,
+                                const TCheminsReels& chemins_reels = {});
+
 // The same table as Gnumeric's clipboard range (application/x-gnumeric): A
 // a number, every other cell a string, H with a hyperlink to the file. The
 // cells hold the text the list shows; what XML cannot carry (control

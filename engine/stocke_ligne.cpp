@@ -1,6 +1,7 @@
 // The catalogue line of one retained entry, and the running total caption.
 #include "engine/TMoteur.h"
 #include "engine/fichier_retenu.h"
+#include "engine/octets_lignes.h"
 #include "platform/texte/entier.h"
 #include "platform/texte/locale.h"
 
@@ -132,5 +133,6 @@ void TMoteur::stocke_ligne(const std::string& dossier, const TEntreeRepertoire& 
         // The line shows U+FFFD where the file's path has its own bytes.
         etat.chemins_reels_memo1[ligne] = dossier + "\\" + entree.nom;
     }
+    note_octets(etat.octets_memo1, etat.nb_fichiers, entree.taille);
     sorties.Memo1_ajoute(ligne);
 }

@@ -3,6 +3,7 @@
 #include "engine/TMoteur.h"
 #include "engine/UTIL.h"
 #include "engine/fichier_retenu.h"
+#include "engine/octets_lignes.h"
 #include "engine/presse_papier.h"
 #include "platform/concurrence/pool_lecture.h"
 #include "platform/systeme/identite.h"
@@ -158,6 +159,7 @@ void TMoteur::SpeedButton1Click() {
     sorties.Memo2_visible(false);
     etat.chemins_reels_memo2.clear();
     const std::vector<std::string> lignes = sorties.Memo1_lignes();
+    etat.octets_memo2.assign(lignes.size(), octets_inconnus);
     for (std::size_t i = 0; i < lignes.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         const auto marque = lignes[i].find('|');
@@ -169,6 +171,12 @@ void TMoteur::SpeedButton1Click() {
         if (const auto reel = etat.chemins_reels_memo1.find(lignes[i]);
             reel != etat.chemins_reels_memo1.end()) {
             etat.chemins_reels_memo2[numerotee] = reel->second;
+        }
+        // The bytes of the entry its key numbers, if it is still the line
+        // the run wrote.
+        const std::int64_t numero = numero_de_cle(lignes[i]);
+        if (numero >= 1 && static_cast<std::uint64_t>(numero) <= etat.octets_memo1.size()) {
+            etat.octets_memo2[i] = etat.octets_memo1[static_cast<std::size_t>(numero - 1)];
         }
         sorties.Memo2_ajoute(numerotee);
     }
@@ -205,6 +213,8 @@ void TMoteur::SpeedButton_initialisationClick() {
     sorties.Memo2_vide();
     etat.chemins_reels_memo1.clear();
     etat.chemins_reels_memo2.clear();
+    etat.octets_memo1.clear();
+    etat.octets_memo2.clear();
     etat.nb_fichiers = 0;
     affiche_total();
     sorties.ListBox1_vide();

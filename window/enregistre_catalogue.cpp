@@ -141,8 +141,8 @@ void enregistre_catalogue_fenetre(TForm1& fenetre) {
         // The lines as they stand once the file is chosen.
         demande_en_fond<bool>(
             [place, chemin = *chemin, format = *format, lignes = fenetre.Memo2->lignes(),
-             reels = fenetre.etat.chemins_reels_memo2] {
-                enregistre_catalogue(chemin, format, lignes, reels);
+             reels = fenetre.etat.chemins_reels_memo2, octets = fenetre.etat.octets_memo2] {
+                enregistre_catalogue(chemin, format, lignes, reels, octets);
                 const auto barre = chemin.find_last_of('/');
                 if (barre != std::string::npos)
                     dossier_catalogue_enregistre(place, barre == 0 ? "/" : chemin.substr(0, barre));

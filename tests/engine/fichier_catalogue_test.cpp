@@ -48,40 +48,64 @@ TEST(FichierCatalogue, FormeDemandeeParLeNom) {
     EXPECT_EQ(format_du_fichier("/t/liste.ODS"), TFormatCatalogue::ods);
 }
 
-TEST(FichierCatalogue, TexteEtHtmlSontLesFormesDuPressePapier) {
+const std::string titres_html = "<tr><th>N°</th><th>Lecteur</th><th>Chemin</th><th>Dossier</th>"
+                                "<th>Nom</th><th>Extension</th><th>Taille</th><th>Lien</th></tr>\n";
+
+// The text is the clipboard's; the page is its table with a header row, the
+// cells Gnumeric would read as something else given its hidden mark.
+TEST(FichierCatalogue, TexteDuPressePapierEtPageAvecSesTitres) {
     TDossierTemporaire dossier;
     const std::vector<std::string> lignes = {
         "1\tC\t:\\t\\\tv\t007\t.mkv\t0 Ko\t" + formule,
         "2\tC\t:\\t\\\tv\ttrunc\xE2\x82\t.avi\t1 Ko\t" + formule,
+        "3\tC\t:\\t\\\tv\t'quote\t.mkv\t0 Ko\t" + formule,
+        "4\tC\t:\\t\\\tv\t#N/A\t.mkv\t0 Ko\t" + formule,
+        "=1+1\t  'x",
     };
     const std::string f = "\xEF\xBF\xBD";
     enregistre_catalogue(dossier.hote("liste.tsv"), TFormatCatalogue::texte, lignes);
-    EXPECT_EQ(contenu(dossier.hote("liste.tsv")), "1\tC\t:\\t\\\tv\t=\"007\"\t.mkv\t0 Ko\t" +
-                                                      formule + "\r\n2\tC\t:\\t\\\tv\ttrunc" + f +
-                                                      f + "\t.avi\t1 Ko\t" + formule + "\r\n");
+    EXPECT_EQ(contenu(dossier.hote("liste.tsv")),
+              "1\tC\t:\\t\\\tv\t=\"007\"\t.mkv\t0 Ko\t" + formule + "\r\n2\tC\t:\\t\\\tv\ttrunc" +
+                  f + f + "\t.avi\t1 Ko\t" + formule + "\r\n3\tC\t:\\t\\\tv\t'quote\t.mkv\t0 Ko\t" +
+                  formule + "\r\n4\tC\t:\\t\\\tv\t#N/A\t.mkv\t0 Ko\t" + formule +
+                  "\r\n=1+1\t  'x\r\n");
 
     enregistre_catalogue(dossier.hote("liste.html"), TFormatCatalogue::html, lignes,
                          {{lignes[1], "C:\\t\\v\\trunc\xE2\x82\x0A.avi"}});
     const std::string html = contenu(dossier.hote("liste.html"));
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
-                         "content=\"text/html; charset=utf-8\"></head><body><table>\n<tr>",
+                         "content=\"text/html; charset=utf-8\"></head><body><table>\n" +
+                             titres_html + "<tr><td nowrap style=\"white-space:nowrap\">1</td>",
                          0),
               0u);
-    EXPECT_NE(html.find("<a href=\"file:///t/v/007.mkv\">C:\\t\\v\\007.mkv</a></td></tr>\n"),
-              std::string::npos);
-    EXPECT_NE(html.find("<a href=\"file:///t/v/trunc%E2%82%0A.avi\">C:\\t\\v\\trunc" + f + f +
-                        ".avi</a></td></tr>\n</table></body></html>\n"),
-              std::string::npos);
+    const std::string texte = "<td nowrap style=\"white-space:nowrap;mso-number-format:'\\@'\" "
+                              "sdnum=\"1036;0;@\">";
+    const std::string marque = "<noscript hidden>'</noscript>";
+    for (const std::string& cellule :
+         {texte + marque + "007</td>", texte + marque + "'quote</td>", texte + marque + "#N/A</td>",
+          "<tr>" + texte + marque + "=1+1</td>" + texte + marque + "&#32;&#32;&#32;'x</td></tr>",
+          // Ordinary texts as the clipboard has them.
+          texte + "trunc" + f + f + "</td>", texte + "0&#32;Ko</td>", texte + ".mkv</td>",
+          texte + "<a href=\"file:///t/v/007.mkv\">C:\\t\\v\\007.mkv</a></td></tr>\n",
+          texte + "<a href=\"file:///t/v/trunc%E2%82%0A.avi\">C:\\t\\v\\trunc" + f + f +
+              ".avi</a></td></tr>\n"}) {
+        EXPECT_NE(html.find(cellule), std::string::npos) << cellule;
+    }
+    EXPECT_EQ(html.substr(html.size() - 23), "</table></body></html>\n");
+    // The clipboard's table has neither.
+    const std::string presse_papier = html_presse_papier(lignes);
+    EXPECT_EQ(presse_papier.find("<th>"), std::string::npos);
+    EXPECT_EQ(presse_papier.find("noscript"), std::string::npos);
 
-    // An empty list: an empty text, an empty table.
+    // An empty list: an empty text, a table of the header row.
     ecrit(dossier.hote("vide.tsv"), "ancien");
     enregistre_catalogue(dossier.hote("vide.tsv"), TFormatCatalogue::texte, {});
     EXPECT_EQ(contenu(dossier.hote("vide.tsv")), "");
     enregistre_catalogue(dossier.hote("vide.html"), TFormatCatalogue::html, {});
-    EXPECT_EQ(
-        contenu(dossier.hote("vide.html")),
-        "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
-        "content=\"text/html; charset=utf-8\"></head><body><table>\n</table></body></html>\n");
+    EXPECT_EQ(contenu(dossier.hote("vide.html")),
+              "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" "
+              "content=\"text/html; charset=utf-8\"></head><body><table>\n" +
+                  titres_html + "</table></body></html>\n");
     // Nothing else is left in the folder.
     EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
 }
@@ -114,16 +138,19 @@ TEST(FichierCatalogue, ClasseurDesLignesDeToutesFormes) {
                           "2\tC\t:\\\tt\ta\xEF\xBF\xBE\t.mkv\t0 Ko\t" + formule,
                           "3\tC\t:\\\tt\t" + long_nom + "\t.mkv\t0 Ko\t" + formule});
     const std::string feuille = membre_zip(chemin, "xl/worksheets/sheet1.xml");
-    EXPECT_NE(feuille.find("<row r=\"1\" spans=\"1:8\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+    // Below the header row (its nine titles the first shared strings).
+    EXPECT_NE(feuille.find("<row r=\"2\" spans=\"1:9\"><c r=\"A2\" t=\"s\"><v>9</v></c></row>"),
               std::string::npos)
         << feuille;
-    EXPECT_NE(feuille.find("<row r=\"2\" spans=\"1:8\"><c r=\"A2\" t=\"s\"><v>1</v></c>"),
+    EXPECT_NE(feuille.find("<row r=\"3\" spans=\"1:9\"><c r=\"A3\" t=\"s\"><v>10</v></c>"),
               std::string::npos);
-    EXPECT_NE(feuille.find("<row r=\"3\" spans=\"1:8\"><c r=\"A3\"><v>2</v></c>"),
+    EXPECT_NE(feuille.find("<row r=\"4\" spans=\"1:9\"><c r=\"A4\"><v>2</v></c>"),
               std::string::npos);
-    EXPECT_NE(feuille.find("<hyperlinks><hyperlink ref=\"H2\" r:id=\"rId1\"/><hyperlink "
-                           "ref=\"H3\" r:id=\"rId2\"/></hyperlinks>"),
+    EXPECT_NE(feuille.find("<hyperlinks><hyperlink ref=\"H3\" r:id=\"rId1\"/><hyperlink "
+                           "ref=\"H4\" r:id=\"rId2\"/></hyperlinks>"),
               std::string::npos);
+    // No bytes given: no column I.
+    EXPECT_EQ(feuille.find("<c r=\"I3\""), std::string::npos);
     const std::string f = "\xEF\xBF\xBD";
     const std::string textes = membre_zip(chemin, "xl/sharedStrings.xml");
     for (const std::string& texte : {std::string("<si><t>texte  libre</t></si><si><t>01</t></si>"),
@@ -135,6 +162,106 @@ TEST(FichierCatalogue, ClasseurDesLignesDeToutesFormes) {
     EXPECT_NE(liens.find("Target=\"file:///t/cinq.mkv\" TargetMode=\"External\""),
               std::string::npos);
     EXPECT_NE(liens.find("Target=\"file:///t/a%EF%BF%BE.mkv\" TargetMode=\"External\""),
+              std::string::npos);
+}
+
+// What a reader gets beside the list: the header row, frozen, a filter over
+// A to I, widths, and column I the bytes of the lines that still say them.
+TEST(FichierCatalogue, ClasseursAvecTitresOctetsEtLargeurs) {
+    TDossierTemporaire dossier;
+    const std::vector<std::string> lignes = {
+        "1\tC\t:\\\tt\tfilm\t.mkv\t26 Mo\t" + formule,
+        "2\tC\t:\\\tt\tpetit\t.mkv\t1 Ko\t" + formule,
+        "3\tC\t:\\\tt\tdossier\t\t0 Ko\t" + formule,
+        "4\tC\t:\\\tt\tretouche\t.mkv\t5 Mo\t" + formule,
+        "texte libre",
+    };
+    const TOctetsLignes octets = {26214400, 1023, 0, 26214400};
+    const std::string xlsx = dossier.hote("liste.xlsx");
+    const std::string ods = dossier.hote("liste.ods");
+    enregistre_catalogue(xlsx, TFormatCatalogue::xlsx, lignes, {}, octets);
+    enregistre_catalogue(ods, TFormatCatalogue::ods, lignes, {}, octets);
+
+    const std::string feuille = membre_zip(xlsx, "xl/worksheets/sheet1.xml");
+    for (const std::string& attendu : {
+             std::string("<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
+                         "state=\"frozen\"/>"),
+             std::string("<autoFilter ref=\"A1:I6\"/>"),
+             // The header, bold, its titles the first shared strings.
+             std::string("<row r=\"1\" spans=\"1:9\"><c r=\"A1\" s=\"2\" t=\"s\"><v>0</v></c>"),
+             std::string("<c r=\"I1\" s=\"2\" t=\"s\"><v>8</v></c></row>"),
+             std::string("<c r=\"A2\"><v>1</v></c>"),
+             std::string("<c r=\"I2\" s=\"1\"><v>26214400</v></c></row>"),
+             std::string("<c r=\"I3\" s=\"1\"><v>1023</v></c></row>"),
+             std::string("<c r=\"I4\" s=\"1\"><v>0</v></c></row>"),
+             std::string("<hyperlink ref=\"H5\""),
+             // Widths: the longest text and a margin, at least the title's
+             // with its button (A: "texte libre", E: "retouche", H:
+             // C:\t\retouche.mkv, I: 26 214 400).
+             std::string("<cols><col min=\"1\" max=\"1\" width=\"13.7109375\" customWidth=\"1\"/>"
+                         "<col min=\"2\" max=\"2\" width=\"12.7109375\" customWidth=\"1\"/>"),
+             std::string("<col min=\"5\" max=\"5\" width=\"10.7109375\" customWidth=\"1\"/>"),
+             std::string("<col min=\"8\" max=\"8\" width=\"19.7109375\" customWidth=\"1\"/>"),
+             std::string("<col min=\"9\" max=\"9\" width=\"12.7109375\" style=\"1\" "
+                         "customWidth=\"1\"/></cols>"),
+         }) {
+        EXPECT_NE(feuille.find(attendu), std::string::npos) << attendu << "\n" << feuille;
+    }
+    // An edited size and a line of another shape: no bytes.
+    EXPECT_EQ(feuille.find("<c r=\"I5\""), std::string::npos);
+    EXPECT_EQ(feuille.find("<c r=\"I6\""), std::string::npos);
+    const std::string textes = membre_zip(xlsx, "xl/sharedStrings.xml");
+    EXPECT_NE(textes.find("<si><t>N°</t></si><si><t>Lecteur</t></si><si><t>Chemin</t></si><si>"
+                          "<t>Dossier</t></si><si><t>Nom</t></si><si><t>Extension</t></si><si>"
+                          "<t>Taille</t></si><si><t>Lien</t></si><si><t>Octets</t></si>"),
+              std::string::npos)
+        << textes;
+    const std::string styles = membre_zip(xlsx, "xl/styles.xml");
+    EXPECT_NE(styles.find("<xf numFmtId=\"3\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+                          "xfId=\"0\" applyNumberFormat=\"1\"/>"),
+              std::string::npos)
+        << styles;
+
+    const std::string contenu_ods = membre_zip(ods, "content.xml");
+    const std::string octets_ods = "<table:table-cell table:style-name=\"ce2\" "
+                                   "office:value-type=\"float\" office:value=\"";
+    for (const std::string& attendu : {
+             std::string("<number:number-style style:name=\"N1\"><number:number "
+                         "number:decimal-places=\"0\" number:min-integer-digits=\"1\" "
+                         "number:grouping=\"true\"/></number:number-style>"),
+             std::string("<style:style style:name=\"co1\" style:family=\"table-column\">"
+                         "<style:table-column-properties style:column-width=\"26mm\"/>"),
+             std::string("<style:style style:name=\"co5\" style:family=\"table-column\">"
+                         "<style:table-column-properties style:column-width=\"20mm\"/>"),
+             std::string("<table:table-column table:style-name=\"co9\"/>\n<table:table-row>"
+                         "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\">"
+                         "<text:p>N°</text:p></table:table-cell>"),
+             std::string("<text:p>Octets</text:p></table:table-cell></table:table-row>\n"),
+             octets_ods + "26214400\"><text:p>26214400</text:p></table:table-cell>"
+                          "</table:table-row>\n<table:table-row><table:table-cell "
+                          "office:value-type=\"float\" office:value=\"2\">",
+             octets_ods + "1023\">",
+             octets_ods + "0\">",
+             std::string("C:\\t\\retouche.mkv</text:a></text:p></table:table-cell>"
+                         "</table:table-row>\n<table:table-row><table:table-cell "
+                         "office:value-type=\"string\"><text:p>texte<text:s/>libre</text:p>"
+                         "</table:table-cell></table:table-row>\n</table:table>"),
+             std::string("<table:database-ranges><table:database-range "
+                         "table:name=\"__Anonymous_Sheet_DB__0\" "
+                         "table:target-range-address=\"Catalogue.A1:Catalogue.I6\" "
+                         "table:display-filter-buttons=\"true\"/></table:database-ranges>"),
+         }) {
+        EXPECT_NE(contenu_ods.find(attendu), std::string::npos) << attendu << "\n" << contenu_ods;
+    }
+    const std::string vue = membre_zip(ods, "settings.xml");
+    EXPECT_NE(vue.find("<config:config-item config:name=\"VerticalSplitMode\" "
+                       "config:type=\"short\">2</config:config-item><config:config-item "
+                       "config:name=\"HorizontalSplitPosition\" config:type=\"int\">0"
+                       "</config:config-item><config:config-item "
+                       "config:name=\"VerticalSplitPosition\" config:type=\"int\">1"),
+              std::string::npos)
+        << vue;
+    EXPECT_NE(membre_zip(ods, "META-INF/manifest.xml").find("manifest:full-path=\"settings.xml\""),
               std::string::npos);
 }
 

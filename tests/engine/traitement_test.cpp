@@ -48,6 +48,8 @@ TEST_F(Traitement, ExempleDeTravailDeBoutEnBout) {
             "\tmovie\t.mkv\t1.5 Go\t=LIEN_HYPERTEXTE(B3&C3&D3&\"\\\"&E3&F3)",
     };
     EXPECT_EQ(sorties.memo2, attendu);
+    // The exact bytes of each line of Memo2, by its number; the folder's 0.
+    EXPECT_EQ(etat.octets_memo2, (std::vector<std::uint64_t>{0, 26214400, 1572864000}));
     ASSERT_EQ(sorties.presse_papiers.size(), 1u);
     EXPECT_EQ(sorties.presse_papiers[0],
               attendu[0] + "\r\n" + attendu[1] + "\r\n" + attendu[2] + "\r\n");
@@ -77,6 +79,7 @@ TEST_F(Traitement, DeuxDossiersSansReinitialisationFontUneSeuleListe) {
     EXPECT_EQ(sorties.memo2[0].substr(0, 2), "1\t");
     EXPECT_NE(sorties.memo2[0].find("\tb\t.mkv"), std::string::npos);
     EXPECT_NE(sorties.memo2[2].find("\tc\t.mkv"), std::string::npos);
+    EXPECT_EQ(etat.octets_memo2, (std::vector<std::uint64_t>{2048000000, 1024000000, 1024000000}));
     EXPECT_EQ(sorties.messages.back(), "   Les 3 résultats sont copiés dans le presse-papier\n\n");
     // The count covers both runs, the total only the second.
     EXPECT_EQ(sorties.label28, "3 fichiers  2.0 Go");
@@ -513,6 +516,8 @@ TEST(TraitementTaillesExtremes, FichiersDe2Puissance63Octets) {
     moteur.SpeedButton1Click();
 
     ASSERT_EQ(sorties.memo2.size(), 1050u);
+    // Keys of four digits too: every line has its bytes.
+    EXPECT_EQ(etat.octets_memo2, std::vector<std::uint64_t>(1050, 9223372036854775807ull));
     for (const std::string& ligne : sorties.memo2) {
         ASSERT_NE(ligne.find("\t.mkv\t9007199254.7 Go\t"), std::string::npos) << ligne;
     }
@@ -532,7 +537,11 @@ TEST_F(Traitement, Reinitialisation) {
     etat.nb_exclus = 2;
     etat.total_liste_ko = 1500000;
     etat.arret_demande = true;
+    etat.octets_memo1 = {1, 2};
+    etat.octets_memo2 = {2, 1};
     moteur.SpeedButton_initialisationClick();
+    EXPECT_TRUE(etat.octets_memo1.empty());
+    EXPECT_TRUE(etat.octets_memo2.empty());
     EXPECT_TRUE(sorties.memo1.empty());
     EXPECT_TRUE(sorties.memo2.empty());
     EXPECT_TRUE(sorties.listbox1.empty());

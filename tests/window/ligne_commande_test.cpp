@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -253,6 +254,39 @@ TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
     EXPECT_NE(tout.find(ligne(1100, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
     EXPECT_NE(limite.find(ligne(1050, v, "f0998", ".mkv", "0 Ko")), std::string::npos);
     EXPECT_EQ(limite.find("f1050"), std::string::npos);
+}
+
+// The workbook written by the command line gives each entry's exact bytes
+// in column I, as the window's does: the run records them.
+TEST(LigneCommande, LeClasseurDonneLesOctetsExacts) {
+    TArbre arbre;
+    arbre.dossier("v");
+    arbre.fichier("v/sept.mkv", 7);
+    arbre.fichier("v/mille.avi", 1023);
+    arbre.fichier("v/moyen.mkv", 123456789);
+    TArbre sortie;
+    const TResultat r = lance({"--catalogue", "--sans-taille-min", "--sortie",
+                               sortie.hote("catalogue.ods"), arbre.hote("v")});
+    EXPECT_EQ(r.code, 0) << r.erreur;
+    std::string contenu;
+    FILE* unzip =
+        popen(("unzip -p '" + sortie.hote("catalogue.ods") + "' content.xml").c_str(), "r");
+    ASSERT_NE(unzip, nullptr);
+    char tampon[4096];
+    for (std::size_t lus; (lus = std::fread(tampon, 1, sizeof tampon, unzip)) > 0;)
+        contenu.append(tampon, lus);
+    pclose(unzip);
+    // Sorted by name: mille, moyen, sept.
+    const std::string octets = "<table:table-cell table:style-name=\"ce2\" "
+                               "office:value-type=\"float\" office:value=\"";
+    const auto mille = contenu.find(octets + "1023\">");
+    const auto moyen = contenu.find(octets + "123456789\">");
+    const auto sept = contenu.find(octets + "7\">");
+    ASSERT_NE(mille, std::string::npos) << contenu;
+    ASSERT_NE(moyen, std::string::npos);
+    ASSERT_NE(sept, std::string::npos);
+    EXPECT_LT(mille, moyen);
+    EXPECT_LT(moyen, sept);
 }
 
 // A folder the user may not open: its own message, exit 1, the next folder

@@ -54,6 +54,7 @@ TFeuille lit_feuille(const QString& chemin) {
                 cellule = TCellule{};
                 cellule.type = attribut(xml, "office:value-type");
                 cellule.formule = attribut(xml, "table:formula");
+                cellule.valeur = attribut(xml, "office:value");
                 repetitions_cellule = repetitions("table:number-columns-repeated");
                 paragraphes = 0;
             } else if (nom == u"p") {

@@ -18,6 +18,7 @@ struct TCellule {
     std::string texte;
     std::string lien;    // xlink:href of a link in the cell
     std::string formule; // table:formula
+    std::string valeur;  // office:value of a number
 };
 using TFeuille = std::vector<std::vector<TCellule>>;
 
