@@ -2,6 +2,8 @@
 // The run state: counters, totals and the stop request that the walk updates
 // and the window shows, and the two folders fixed at start-up. One instance
 // lives as long as the program; every field starts zero, false or empty.
+#include "engine/dossiers_traites.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +42,9 @@ struct TEtatTraitement {
     // clipboard's links still reach it. Emptied with the lists.
     std::map<std::string, std::string> chemins_reels_memo1;
     std::map<std::string, std::string> chemins_reels_memo2;
+    // The folders of ListBox1, with their identities as recorded: what a run
+    // checks a new folder against. Recorded and emptied with ListBox1.
+    TDossiersTraites dossiers_traites;
 };
 
 // Adds `ko` to a kibibyte total; a sum past the largest total stays there.
