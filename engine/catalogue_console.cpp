@@ -169,8 +169,7 @@ std::string message_de_fin(const TLigneCommande& commande, const TEtatTraitement
         const std::string plancher =
             std::to_string(convertit_entier(commande.reglages.taille_limite).value_or(0));
         texte += std::to_string(bilan.nb_exclus) +
-                 (plusieurs ? " fichiers exclus car ils ne "
-                              "dépassent"
+                 (plusieurs ? " fichiers exclus car ils ne dépassent"
                             : " fichier exclu car il ne dépasse") +
                  " pas " + plancher + " Mo, ce qui représente " +
                  std::to_string(bilan.total_exclus_ko / 1000) + " Mo\n";

@@ -453,6 +453,24 @@ TEST(LigneCommande, LaSortieEstLeTexteDuPressePapierDeLaFenetre) {
               std::string::npos);
 }
 
+// The floor keeps what is more than it: a file of exactly 10 Mo (10,000
+// KiB) is left out, and the end says how many and how much, once for every
+// folder.
+TEST(LigneCommande, LePlancherGardeCeQuiLeDepasseEtLaFinLeDit) {
+    TArbre arbre;
+    arbre.dossier("un");
+    arbre.dossier("deux");
+    arbre.fichier("un/juste.mkv", 10240000);
+    arbre.fichier("un/plus.mkv", 10240000 + 1024);
+    arbre.fichier("deux/petit.mkv", 5120000);
+    const TResultat r = lance({"--catalogue", arbre.hote("un"), arbre.hote("deux")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.sortie, ligne(1, arbre.hote("un"), "plus", ".mkv", "10 Mo"));
+    EXPECT_EQ(r.erreur, "1 résultat est écrit sur la sortie standard\n"
+                        "2 fichiers exclus car ils ne dépassent pas 10 Mo, ce qui représente "
+                        "15 Mo\n");
+}
+
 // What a nightly job finds when last night's catalogue is there: a previous
 // file stands for a catalogue that a failed run must not replace.
 const std::string bon = "GOOD\n";
