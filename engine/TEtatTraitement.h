@@ -2,6 +2,8 @@
 // The run state: counters, totals and the stop request that the walk updates
 // and the window shows, and the two folders fixed at start-up. One instance
 // lives as long as the program; every field starts zero, false or empty.
+#include "engine/dossiers_traites.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,6 +48,9 @@ struct TEtatTraitement {
     // number (octets_lignes.h). Emptied with the lists.
     std::vector<std::uint64_t> octets_memo1;
     std::vector<std::uint64_t> octets_memo2;
+    // The folders of ListBox1, with their identities as recorded: what a run
+    // checks a new folder against. Recorded and emptied with ListBox1.
+    TDossiersTraites dossiers_traites;
 };
 
 // Adds `ko` to a kibibyte total; a sum past the largest total stays there.

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,4 +119,31 @@ void enregistre_catalogue(const std::string& chemin_hote, TFormatCatalogue forma
     if (erreur != 0) {
         echec(chemin_hote, erreur);
     }
+}
+
+int examine_destination(const std::string& chemin_hote) {
+    const auto barre = chemin_hote.rfind('/');
+    const std::string dossier = barre == std::string::npos ? "."
+                                : barre == 0               ? "/"
+                                                           : chemin_hote.substr(0, barre);
+    struct stat etat {};
+    if (::stat(dossier.c_str(), &etat) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(etat.st_mode)) {
+        return ENOTDIR;
+    }
+    // The new file is made in the folder, then renamed there.
+    if (::faccessat(AT_FDCWD, dossier.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return errno;
+    }
+    if (::stat(chemin_hote.c_str(), &etat) == 0 && S_ISDIR(etat.st_mode)) {
+        return EISDIR;
+    }
+    return 0;
+}
+
+std::string message_destination(const std::string& chemin_hote, int erreur) {
+    return "Le catalogue ne pourra pas être enregistré dans « " + chemin_hote +
+           " » : " + raison(erreur) + ".";
 }

@@ -43,3 +43,11 @@ void enregistre_catalogue(const std::string& chemin_hote, TFormatCatalogue forma
                           const std::vector<std::string>& lignes,
                           const TCheminsReels& chemins_reels = {},
                           const TOctetsLignes& octets = {});
+
+// Whether a catalogue could be written under the host path, asked before
+// anything is walked: 0, or the errno-like cause (the folder missing, not a
+// folder or not writable, the name a folder's). Asks the file system only.
+int examine_destination(const std::string& chemin_hote);
+// The French message of a destination refused for `erreur`, with the causes
+// enregistre_catalogue gives.
+std::string message_destination(const std::string& chemin_hote, int erreur);

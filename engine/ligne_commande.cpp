@@ -54,6 +54,19 @@ bool demande_catalogue(const std::vector<std::string>& arguments) {
     return false;
 }
 
+bool demande_information(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--") {
+            return false;
+        }
+        if (argument == "--aide" || argument == "--help" || argument == "-h" ||
+            argument == "--version") {
+            return true;
+        }
+    }
+    return false;
+}
+
 TLigneCommande lit_ligne_commande(const std::vector<std::string>& arguments) {
     TLigneCommande commande;
     TValeursReglages& r = commande.reglages;
@@ -88,6 +101,9 @@ TLigneCommande lit_ligne_commande(const std::vector<std::string>& arguments) {
         } else if (option == "--aide" || option == "--help" || option == "-h") {
             sans_valeur();
             commande.aide = true;
+        } else if (option == "--version") {
+            sans_valeur();
+            commande.version = true;
         } else if (option == "--masques") {
             r.masques = lecteur.valeur(option, collee);
         } else if (option == "--liste") {
@@ -136,7 +152,7 @@ TLigneCommande lit_ligne_commande(const std::vector<std::string>& arguments) {
             throw TErreurUsage("option inconnue : " + argument);
         }
     }
-    if (!commande.aide && commande.dossiers.empty()) {
+    if (!commande.aide && !commande.version && commande.dossiers.empty()) {
         throw TErreurUsage("--catalogue attend au moins un dossier");
     }
     return commande;
@@ -160,7 +176,7 @@ std::string texte_aide() {
            "  --liste GENRE                fichiers, fichiers-et-repertoires ou repertoires\n"
            "                               (défaut : fichiers)\n"
            "  --sous-repertoires CHOIX     aucun ou tous (défaut : tous)\n"
-           "  --taille-min MO              ne garde que les fichiers d'au moins MO Mo\n"
+           "  --taille-min MO              ne garde que les fichiers de plus de MO Mo\n"
            "                               (défaut : " +
            d.taille_limite + oui_non(d.taille_limite_inf) +
            ")\n"
@@ -183,11 +199,20 @@ std::string texte_aide() {
            "                               standard (par défaut)\n"
            "  --sans-limite                lève la limite de 1050 entrées\n"
            "  --aide                       affiche cette aide\n"
+           "  --version                    affiche la version\n"
            "\n"
-           "Le message de fin de traitement va sur la sortie d'erreur. Ctrl+C arrête le\n"
-           "parcours comme STOP et écrit ce qui a déjà été listé.\n"
+           "Les messages vont sur la sortie d'erreur ; le dernier dit où va le catalogue.\n"
+           "Ctrl+C arrête le parcours comme STOP et écrit ce qui a déjà été listé.\n"
+           "Le FICHIER n'est remplacé que par un catalogue : il reste tel qu'il était si\n"
+           "aucun dossier n'a pu être lu, si --masques ne donne aucun masque, si Ctrl+C\n"
+           "arrête le parcours avant la fin du premier dossier, ou si son dossier ne peut\n"
+           "pas le recevoir (vérifié avant le parcours).\n"
            "\n"
            "Code de retour : 0 succès, 1 un dossier n'a pas pu être lu ou le catalogue\n"
            "pas écrit, 2 erreur dans les arguments, 130 parcours arrêté par Ctrl+C.\n"
            "korvex ne lit ni n'écrit ~korvex.rep en ligne de commande.\n";
+}
+
+std::string texte_version() {
+    return std::string("korvex ") + KORVEX_VERSION + "\n";
 }

@@ -18,6 +18,8 @@ struct TLigneCommande {
     bool sans_limite = false;
     // --aide: the help and nothing else.
     bool aide = false;
+    // --version: the program's name and version and nothing else.
+    bool version = false;
 };
 
 // A command line that cannot be run; what() is the French message, which
@@ -31,8 +33,15 @@ public:
 // line rather than the window.
 bool demande_catalogue(const std::vector<std::string>& arguments);
 
+// Whether the arguments ask for the help or the version alone (--aide,
+// --help, -h, --version before any "--"), with or without --catalogue: they
+// are answered with no window and no display.
+bool demande_information(const std::vector<std::string>& arguments);
+
 // Reads the arguments (the program's name left out). Raises TErreurUsage.
 TLigneCommande lit_ligne_commande(const std::vector<std::string>& arguments);
 
 // The text of --aide.
 std::string texte_aide();
+// The text of --version: "korvex 2.4" and a line end.
+std::string texte_version();

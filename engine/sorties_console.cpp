@@ -1,5 +1,9 @@
 #include "engine/sorties_console.h"
 
+#include "engine/TMoteur.h"
+
+#include <algorithm>
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -56,7 +60,20 @@ void TSortiesConsole::ecrit_erreur(const std::string& texte) {
 }
 
 void TSortiesConsole::message(const std::string& texte) {
-    ecrit_erreur(texte);
+    // The run's result box is the one message that is exactly this text.
+    if (texte != message_resultat(etat, reglages.Edit1())) {
+        ecrit_erreur(texte);
+        return;
+    }
+    ++bilan_.runs;
+    bilan_.nb_exclus += etat.nb_exclus;
+    ajoute_ko(bilan_.total_exclus_ko, etat.total_exclus_ko);
+    for (const std::string& dossier : etat.dossiers_illisibles) {
+        auto& illisibles = bilan_.dossiers_illisibles;
+        if (std::find(illisibles.begin(), illisibles.end(), dossier) == illisibles.end()) {
+            illisibles.push_back(dossier);
+        }
+    }
 }
 
 void TSortiesConsole::traite_evenements() {

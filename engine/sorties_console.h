@@ -9,8 +9,22 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// What the runs of a command line found, summed over its folders: the
+// window shows it folder by folder in its result box, a command line once at
+// its end.
+struct TBilanConsole {
+    // Runs that went to their end (a folder refused as already processed
+    // makes none).
+    int runs = 0;
+    std::int64_t nb_exclus = 0;
+    std::uint64_t total_exclus_ko = 0;
+    // Folders whose volume failed under a walk, each once, in the order met.
+    std::vector<std::string> dossiers_illisibles;
+};
 
 class TSortiesConsole : public TSorties {
 public:
@@ -48,6 +62,8 @@ public:
 
     // The final list is taken from Memo2 once every folder is done.
     void presse_papier(const std::string&, const std::string&, const std::string&) override {}
+    // The result box of a run is summed into the bilan, to be said once at
+    // the end; every other message is written at once.
     void message(const std::string& texte) override;
     void enregistre_dernier_rep(const std::string&) override {}
     void pause(int) override {}
@@ -60,6 +76,7 @@ public:
     void efface_progression();
 
     const std::vector<std::string>& lignes_memo2() const { return memo2; }
+    const TBilanConsole& bilan() const { return bilan_; }
 
 private:
     TEtatTraitement& etat;
@@ -72,6 +89,7 @@ private:
     std::vector<std::string> memo1;
     std::vector<std::string> memo2;
     std::vector<std::string> listbox1;
+    TBilanConsole bilan_;
 };
 
 // Writes the whole text to the descriptor, retrying short writes; false on a

@@ -46,21 +46,13 @@ std::string message_resultat(const TEtatTraitement& etat, const std::string& edi
 
 namespace {
 
-// The folder of a run is refused when the list of processed folders holds it
-// already. Two texts that both reach a folder on disk are the same folder
-// when they reach the same one: "/data/films" and "/data/Films" are two
-// folders here, a volume's folder seen through its own drive and through C:
-// is one. Otherwise the texts are compared whatever the case of their
-// letters.
-//
-// The identities are read by a reader, the window's events running
-// meanwhile: a folder on a share that does not answer holds nothing. A stop
-// asked meanwhile leaves the comparison to the texts.
-bool deja_traite(const std::vector<std::string>& traites, const std::string& rep,
-                 const std::function<bool()>& attente) {
+// The identities of the folders at `chemins`, read by a reader, the window's
+// events running meanwhile: a folder on a share that does not answer holds
+// nothing. Nothing when a stop ended the wait.
+std::optional<std::vector<std::optional<TIdentite>>>
+identites_lues(const std::vector<std::string>& chemins, const std::string& rep,
+               const std::function<bool()>& attente) {
     auto identites = std::make_shared<std::vector<std::optional<TIdentite>>>();
-    std::vector<std::string> chemins = traites;
-    chemins.push_back(rep);
     const bool lues = execute_en_fond(
         [identites, chemins] {
             std::vector<std::optional<TIdentite>> lues;
@@ -70,18 +62,52 @@ bool deja_traite(const std::vector<std::string>& traites, const std::string& rep
             *identites = std::move(lues);
         },
         attente, false, volume_du_chemin(rep));
-    for (std::size_t i = 0; i < traites.size(); ++i) {
-        if (lues && identites->back() && (*identites)[i]) {
-            if (*(*identites)[i] == *identites->back()) {
-                return true;
-            }
-            continue;
-        }
-        if (egal_sans_casse(traites[i], rep)) {
+    if (!lues) {
+        return std::nullopt;
+    }
+    return *identites;
+}
+
+// The folder of a run is refused when the list of processed folders holds it
+// already. Two texts that both reach a folder on disk are the same folder
+// when they reach the same one: "/data/films" and "/data/Films" are two
+// folders here, a volume's folder seen through its own drive and through C:
+// is one. Otherwise the texts are compared whatever the case of their
+// letters. A stop asked meanwhile leaves the comparison to the texts.
+//
+// Only the processed folders that may be the same are examined again: those
+// of the same text whatever the case, and those that reached the same folder
+// when recorded (or could not be examined then). `identite` receives the
+// folder's own, to be recorded with it.
+bool deja_traite(const TDossiersTraites& traites, const std::string& rep,
+                 const std::function<bool()>& attente, std::optional<TIdentite>& identite) {
+    const std::vector<std::string> memes = traites.meme_texte(rep);
+    std::vector<std::string> chemins = memes;
+    chemins.push_back(rep);
+    const auto lues = identites_lues(chemins, rep, attente);
+    if (!lues) {
+        return !memes.empty();
+    }
+    identite = lues->back();
+    for (std::size_t i = 0; i < memes.size(); ++i) {
+        if (!identite || !(*lues)[i] || *(*lues)[i] == *identite) {
             return true;
         }
     }
-    return false;
+    if (!identite) {
+        return false;
+    }
+    // Texts that differ: the same folder only if both reach it now.
+    const std::vector<std::string> autres = traites.autres_candidats(rep, *identite);
+    if (autres.empty()) {
+        return false;
+    }
+    const auto lues_autres = identites_lues(autres, rep, attente);
+    if (!lues_autres) {
+        return false;
+    }
+    return std::any_of(lues_autres->begin(), lues_autres->end(),
+                       [&](const std::optional<TIdentite>& autre) { return autre == identite; });
 }
 
 // "*.mkv" -> ".MKV", "*.*" -> ".*"; a single character stays as it is.
@@ -107,7 +133,8 @@ void TMoteur::SpeedButton1Click() {
         sorties.traite_evenements_pendant_lecture();
         return !etat.arret_demande;
     };
-    if (deja_traite(sorties.ListBox1_elements(), rep, attente)) {
+    std::optional<TIdentite> identite;
+    if (deja_traite(etat.dossiers_traites, rep, attente, identite)) {
         sorties.message("le répertoire " + rep + "  a déjà été traité  ");
         return;
     }
@@ -115,6 +142,7 @@ void TMoteur::SpeedButton1Click() {
     sorties.Label13_repeint();
     sorties.pause(1000);
     sorties.ListBox1_ajoute(rep);
+    etat.dossiers_traites.ajoute(rep, identite);
     etat.nb_exclus = 0;
     etat.total_liste_ko = 0;
     etat.total_exclus_ko = 0;
@@ -218,6 +246,7 @@ void TMoteur::SpeedButton_initialisationClick() {
     etat.nb_fichiers = 0;
     affiche_total();
     sorties.ListBox1_vide();
+    etat.dossiers_traites.vide();
     etat.nb_entrees = 0;
     sorties.Label13(std::to_string(etat.nb_entrees));
 }

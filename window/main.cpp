@@ -1,22 +1,31 @@
 #include "engine/catalogue_console.h"
 #include "engine/ligne_commande.h"
+#include "engine/sorties_console.h"
 #include "platform/concurrence/appel_en_fond.h"
 #include "platform/concurrence/fin_du_programme.h"
 #include "platform/systeme/limites.h"
 #include "window/TForm1.h"
+#include "window/affichage.h"
 #include "window/boucle_evenements.h"
 
 #include <QApplication>
 #include <clocale>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char* argv[]) {
     releve_limite_fichiers();
-    // The command line makes no Qt object: it runs with no display at all.
+    // The command line makes no Qt object: it runs with no display at all,
+    // and so do the help and the version, asked with or without it.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (demande_catalogue(arguments)) {
+    if (demande_catalogue(arguments) || demande_information(arguments)) {
         return fin_du_programme(catalogue_console(arguments));
+    }
+    // Qt would abort with a message in English.
+    if (!affichage_disponible()) {
+        ecrit_tout(STDERR_FILENO, message_sans_affichage());
+        return 1;
     }
     choisit_boucle_evenements();
     int code = 0;

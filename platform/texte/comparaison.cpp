@@ -477,3 +477,19 @@ int compare_linguistique(std::string_view a, std::string_view b) {
 bool egal_sans_casse(std::string_view a, std::string_view b) {
     return compare_bases_et_accents(a, b) == 0 && compare_tirets(a, b) == 0;
 }
+
+std::uint64_t empreinte_sans_casse(std::string_view texte) {
+    // The base characters alone: two texts equal for the comparison have the
+    // same ones, in the same order (their accents and hyphens are equal too,
+    // but need not be hashed).
+    std::uint64_t h = 14695981039346656037ull;
+    Lecteur lecteur(texte);
+    Element element;
+    while (lecteur.suivant_pese(element)) {
+        for (int decalage = 0; decalage < 32; decalage += 8) {
+            h ^= (element.primaire >> decalage) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}

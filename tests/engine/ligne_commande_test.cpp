@@ -20,6 +20,25 @@ TEST(LigneCommande, SeulCatalogueAvantLesDossiersDemandeLaLigneDeCommande) {
     EXPECT_FALSE(demande_catalogue({"--catalogue=oui"}));
 }
 
+// The help and the version are answered with or without --catalogue.
+TEST(LigneCommande, AideEtVersionSeDemandentAvecOuSansCatalogue) {
+    EXPECT_TRUE(demande_information({"--aide"}));
+    EXPECT_TRUE(demande_information({"--help"}));
+    EXPECT_TRUE(demande_information({"-h"}));
+    EXPECT_TRUE(demande_information({"--version"}));
+    EXPECT_TRUE(demande_information({"--catalogue", "/srv", "--version"}));
+    EXPECT_FALSE(demande_information({}));
+    EXPECT_FALSE(demande_information({"/srv"}));
+    EXPECT_FALSE(demande_information({"--", "--help"}));
+    EXPECT_FALSE(demande_information({"--catalogue", "/srv"}));
+
+    const TLigneCommande version = lit_ligne_commande({"--version"});
+    EXPECT_TRUE(version.version);
+    EXPECT_FALSE(version.aide);
+    EXPECT_TRUE(lit_ligne_commande({"--aide"}).aide);
+    EXPECT_EQ(texte_version(), "korvex 2.4\n");
+}
+
 TEST(LigneCommande, SansOptionLesReglagesSontCeuxDeLaFenetreAuDemarrage) {
     const TLigneCommande c = lit_ligne_commande({"--catalogue", "/srv/videos"});
     EXPECT_EQ(c.dossiers, TArguments{"/srv/videos"});
@@ -36,6 +55,7 @@ TEST(LigneCommande, SansOptionLesReglagesSontCeuxDeLaFenetreAuDemarrage) {
     EXPECT_EQ(c.sortie, "-");
     EXPECT_FALSE(c.sans_limite);
     EXPECT_FALSE(c.aide);
+    EXPECT_FALSE(c.version);
 }
 
 TEST(LigneCommande, ChaqueOptionFixeSonReglage) {
@@ -131,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         TCasUsage{"drapeau_avec_valeur",
                   {"--catalogue", "--sans-limite=oui", "/a"},
                   "l'option --sans-limite ne prend pas de valeur"},
-        TCasUsage{"dossier_vide", {"--catalogue", ""}, "un dossier donné est vide (« »)"}),
+        TCasUsage{"dossier_vide", {"--catalogue", ""}, "un dossier donné est vide (« »)"},
+        TCasUsage{"version_avec_valeur",
+                  {"--catalogue", "--version=2", "/a"},
+                  "l'option --version ne prend pas de valeur"}),
     [](const ::testing::TestParamInfo<TCasUsage>& info) { return std::string(info.param.nom); });
 
 TEST(LigneCommande, LAideEstEnFrancaisEtDonneLesValeursDeDepart) {
@@ -143,6 +166,8 @@ TEST(LigneCommande, LAideEstEnFrancaisEtDonneLesValeursDeDepart) {
     EXPECT_NE(aide.find("(défaut : 10)"), std::string::npos);
     EXPECT_NE(aide.find("(défaut : VTS_01_1.VOB)"), std::string::npos);
     EXPECT_NE(aide.find("--sans-limite"), std::string::npos);
+    // A file of exactly the floor is left out.
+    EXPECT_NE(aide.find("ne garde que les fichiers de plus de MO Mo"), std::string::npos);
 }
 
 } // namespace

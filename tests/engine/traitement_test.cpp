@@ -163,6 +163,35 @@ TEST_F(Traitement, MemeDossierSurLeDisque) {
     }
 }
 
+// A folder that could not be examined when it was processed is compared
+// again by what it reaches now: once it exists, a link to it is the same
+// folder. And after a reset nothing is processed any more.
+TEST_F(Traitement, DossierTraiteSansIdentitePuisAtteintParUnLien) {
+    reglages.rep = arbre.windows("videos/tard");
+    moteur.SpeedButton1Click();
+    ASSERT_EQ(sorties.listbox1.size(), 1u);
+    arbre.fichier("videos/tard/a.mkv", 20 << 20);
+    std::filesystem::create_directory_symlink(arbre.racine / "videos/tard", arbre.racine / "lien");
+    reglages.rep = arbre.windows("lien");
+    moteur.SpeedButton1Click();
+    EXPECT_EQ(sorties.messages.back(),
+              "le répertoire " + arbre.windows("lien") + "  a déjà été traité  ");
+    EXPECT_EQ(sorties.listbox1.size(), 1u);
+
+    // After the reset, a text that reaches no folder is processed; then the
+    // folder whose text differs from it by case alone is refused, compared
+    // by the text since the other cannot be examined.
+    moteur.SpeedButton_initialisationClick();
+    reglages.rep = arbre.windows("videos/TARD");
+    moteur.SpeedButton1Click();
+    EXPECT_EQ(sorties.listbox1, (std::vector<std::string>{arbre.windows("videos/TARD")}));
+    reglages.rep = arbre.windows("videos/tard");
+    moteur.SpeedButton1Click();
+    EXPECT_EQ(sorties.messages.back(),
+              "le répertoire " + arbre.windows("videos/tard") + "  a déjà été traité  ");
+    EXPECT_EQ(sorties.listbox1.size(), 1u);
+}
+
 // nb_exclus and total_exclus_ko cover the run in hand only: each run that
 // passes the check starts them again from 0.
 TEST_F(Traitement, ExclusComptesRunParRun) {

@@ -30,6 +30,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -174,9 +175,8 @@ TEST(LigneCommande, SansAffichageLeCatalogueVaSurLaSortieEtLeMessageSurLErreur) 
     EXPECT_EQ(r.sortie, ligne(1, films, "grand", ".mkv", "26 Mo") +
                             ligne(2, films, "VTS_01_1", ".VOB", "20 Mo") +
                             ligne(3, films + "/serie", "episode", ".avi", "1.5 Go"));
-    EXPECT_EQ(r.erreur, "   Les 3 résultats sont copiés dans le presse-papier\n\n"
-                        "   1 fichier exclu car inférieur en taille à 10 Mo     \n\n"
-                        "     ce qui représente 0 Mo\n");
+    EXPECT_EQ(r.erreur, "Les 3 résultats sont écrits sur la sortie standard\n"
+                        "1 fichier exclu car il ne dépasse pas 10 Mo, ce qui représente 0 Mo\n");
     std::vector<std::string> presents;
     for (const auto& entree : std::filesystem::recursive_directory_iterator(programme.hote()))
         presents.push_back(entree.path().filename().string());
@@ -199,13 +199,12 @@ TEST(LigneCommande, LesDossiersSeSuiventSansReinitialisationEtUnDossierAbsentDon
     // first folder before those of the second.
     EXPECT_EQ(r.sortie, ligne(1, arbre.hote("un"), "b", ".mkv", "0 Ko") +
                             ligne(2, arbre.hote("deux"), "a", ".mkv", "0 Ko"));
-    EXPECT_EQ(r.erreur, "   Les 1 résultats sont copiés dans le presse-papier\n\n"
-                        "Le répertoire spécifié n'existe pas : " +
-                            absent +
+    EXPECT_EQ(r.erreur, "Le répertoire spécifié n'existe pas : " + absent +
                             "\n"
-                            "   Les 2 résultats sont copiés dans le presse-papier\n\n"
                             "le répertoire " +
-                            arbre.windows("un") + "  a déjà été traité  \n");
+                            arbre.windows("un") +
+                            "  a déjà été traité  \n"
+                            "Les 2 résultats sont écrits sur la sortie standard\n");
 }
 
 TEST(LigneCommande, UneErreurDArgumentDonne2EtLAideEnFrancais0) {
@@ -236,11 +235,16 @@ TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
                                      sortie.hote("limitee.tsv"), arbre.hote("v")});
     EXPECT_EQ(limitee.code, 0) << limitee.erreur;
     EXPECT_EQ(limitee.sortie, "");
-    EXPECT_EQ(limitee.erreur, "   Les 1050 résultats sont copiés dans le presse-papier\n\n");
+    EXPECT_EQ(limitee.erreur,
+              "Les 1050 résultats sont écrits dans " + sortie.hote("limitee.tsv") +
+                  "\n"
+                  "La limite de 1050 entrées est atteinte : le parcours s'est arrêté là, ce qui "
+                  "suivait n'est pas listé (--sans-limite lève la limite)\n");
     const TResultat entiere = lance({"--catalogue", "--sans-taille-min", "--sans-limite",
                                      "--sortie", sortie.hote("entiere.tsv"), arbre.hote("v")});
     EXPECT_EQ(entiere.code, 0) << entiere.erreur;
-    EXPECT_EQ(entiere.erreur, "   Les 1100 résultats sont copiés dans le presse-papier\n\n");
+    EXPECT_EQ(entiere.erreur,
+              "Les 1100 résultats sont écrits dans " + sortie.hote("entiere.tsv") + "\n");
 
     const std::string v = arbre.hote("v");
     const std::string limite = lit_fichier(sortie.hote("limitee.tsv"));
@@ -319,7 +323,7 @@ TEST(LigneCommande, UnDossierFermeALUtilisateurDonne1) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.sortie, ligne(1, arbre.hote("ouvert"), "a", ".mkv", "0 Ko"));
     EXPECT_EQ(r.erreur, "Le répertoire spécifié ne peut pas être lu : " + arbre.hote("ferme") +
-                            "\n   Les 1 résultats sont copiés dans le presse-papier\n\n");
+                            "\n1 résultat est écrit sur la sortie standard\n");
 }
 
 // A volume that fails under the walk: the folder it could not read whole
@@ -340,8 +344,8 @@ TEST(LigneCommande, UnDossierQueSonVolumeNeLitPasDonne1) {
     EXPECT_EQ(r.sortie, ligne(1, montage.point(), "a", ".mkv", "0 Ko") +
                             ligne(2, montage.point(), "z", ".mkv", "0 Ko") +
                             ligne(3, montage.point() + "/panne", "b", ".mkv", "0 Ko"));
-    EXPECT_EQ(r.erreur, "   Les 3 résultats sont copiés dans le presse-papier\n\n"
-                        "   1 dossier n'a pas pu être lu : " +
+    EXPECT_EQ(r.erreur, "Les 3 résultats sont écrits sur la sortie standard\n"
+                        "1 dossier n'a pas pu être lu : " +
                             dossier_windows_attendu(montage.point() + "/panne") + "\n");
 }
 
@@ -371,7 +375,7 @@ TEST(LigneCommande, UneLigneDeProgressionSurUnTerminalSeulement) {
     const std::string debut = "\r\x1B[K" + arbre.windows("v") + " : Traitement en cours...";
     EXPECT_EQ(erreur.rfind(debut, 0), 0u) << erreur;
     // The terminal turns each LF into CR LF.
-    const std::string fin = "\r\x1B[K   Les 1 résultats sont copiés dans le presse-papier\r\n\r\n";
+    const std::string fin = "\r\x1B[K1 résultat est écrit sur la sortie standard\r\n";
     ASSERT_GE(erreur.size(), fin.size());
     EXPECT_EQ(erreur.substr(erreur.size() - fin.size()), fin) << erreur;
     EXPECT_EQ(lit_fichier(sortie.hote("stdout")), ligne(1, arbre.hote("v"), "a", ".mkv", "0 Ko"));
@@ -397,27 +401,22 @@ TEST(LigneCommande, CtrlCPendantLeParcoursEcritUnFichierEntier) {
                               {}, sortie.hote("stdout"), "", tube[1]);
     close(tube[1]);
     ASSERT_GT(pid, 0);
-    // The first folder's run has ended once its message is written.
-    const std::string premier = "   Les 1 résultats sont copiés dans le presse-papier\n\n";
-    std::string erreur;
-    char tampon[512];
-    while (erreur.size() < premier.size()) {
-        const ssize_t n = read(tube[0], tampon, sizeof tampon);
-        if (n <= 0)
-            break;
-        erreur.append(tampon, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(erreur, premier);
+    // The second folder waits on the share: the first one is walked whole.
     ASSERT_TRUE(montage.attendre_en_attente(1));
     ASSERT_EQ(kill(pid, SIGINT), 0);
+    std::string erreur;
+    char tampon[512];
     for (ssize_t n; (n = read(tube[0], tampon, sizeof tampon)) > 0;)
         erreur.append(tampon, static_cast<std::size_t>(n));
     close(tube[0]);
     EXPECT_EQ(attend_fin(pid), 130);
     montage.mode("normal");
-    // Stopped as STOP stops: the second run still reports, and the file
-    // holds every line listed, whole.
-    EXPECT_EQ(erreur, premier + premier);
+    // Stopped as STOP stops: the file holds every line listed, whole, and
+    // the end says so.
+    EXPECT_EQ(erreur, "1 résultat est écrit dans " + sortie.hote("nuit.tsv") +
+                          "\n"
+                          "Parcours arrêté par Ctrl+C : le catalogue ne tient que ce qui a été "
+                          "listé avant l'arrêt (1 dossier sur 2 pas parcouru jusqu'au bout)\n");
     EXPECT_EQ(lit_fichier(sortie.hote("nuit.tsv")),
               ligne(1, arbre.hote("avant"), "a", ".mkv", "0 Ko"));
     EXPECT_EQ(lit_fichier(sortie.hote("stdout")), "");
@@ -486,6 +485,224 @@ TEST(LigneCommande, LaSortieEstLeTexteDuPressePapierDeLaFenetre) {
     EXPECT_NE(r.sortie.find("\t=\"007\"\t"), std::string::npos);
     EXPECT_NE(r.sortie.find(ligne(8, arbre.hote("autres"), "z", ".mkv", "5 Mo")),
               std::string::npos);
+}
+
+// The floor keeps what is more than it: a file of exactly 10 Mo (10,000
+// KiB) is left out, and the end says how many and how much, once for every
+// folder.
+TEST(LigneCommande, LePlancherGardeCeQuiLeDepasseEtLaFinLeDit) {
+    TArbre arbre;
+    arbre.dossier("un");
+    arbre.dossier("deux");
+    arbre.fichier("un/juste.mkv", 10240000);
+    arbre.fichier("un/plus.mkv", 10240000 + 1024);
+    arbre.fichier("deux/petit.mkv", 5120000);
+    const TResultat r = lance({"--catalogue", arbre.hote("un"), arbre.hote("deux")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.sortie, ligne(1, arbre.hote("un"), "plus", ".mkv", "10 Mo"));
+    EXPECT_EQ(r.erreur, "1 résultat est écrit sur la sortie standard\n"
+                        "2 fichiers exclus car ils ne dépassent pas 10 Mo, ce qui représente "
+                        "15 Mo\n");
+}
+
+// What a nightly job finds when last night's catalogue is there: a previous
+// file stands for a catalogue that a failed run must not replace.
+const std::string bon = "GOOD\n";
+
+std::string laisse_tel_quel(const std::string& cause, const std::string& sortie) {
+    return cause + " : « " + sortie + " » est laissé tel qu'il était.\n";
+}
+
+// A run that read no folder leaves the catalogue as it was: the share not
+// mounted at night empties nothing. A folder that is read, even empty,
+// gives a true catalogue, empty, and says what an empty folder may be.
+TEST(LigneCommande, UneExecutionQuiNeLitAucunDossierLaisseLeCatalogue) {
+    TArbre arbre;
+    arbre.dossier("vide");
+    TArbre sortie;
+    const std::string nuit = sortie.hote("nuit.tsv");
+    { std::ofstream(nuit, std::ios::binary) << bon; }
+    const std::string absent = arbre.hote("films");
+    const TResultat r = lance({"--catalogue", "--sortie", nuit, absent, absent + "2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.erreur, "Le répertoire spécifié n'existe pas : " + absent +
+                            "\n"
+                            "Le répertoire spécifié n'existe pas : " +
+                            absent + "2\n" + laisse_tel_quel("Aucun dossier n'a pu être lu", nuit));
+    EXPECT_EQ(lit_fichier(nuit), bon);
+
+    const TResultat sur_la_sortie = lance({"--catalogue", absent});
+    EXPECT_EQ(sur_la_sortie.code, 1);
+    EXPECT_EQ(sur_la_sortie.sortie, "");
+    EXPECT_EQ(sur_la_sortie.erreur,
+              "Le répertoire spécifié n'existe pas : " + absent +
+                  "\n"
+                  "Aucun dossier n'a pu être lu : aucun catalogue n'est écrit sur la sortie "
+                  "standard.\n");
+
+    const TResultat vide = lance({"--catalogue", "--sortie", nuit, arbre.hote("vide")});
+    EXPECT_EQ(vide.code, 0);
+    EXPECT_EQ(vide.erreur, "Le dossier " + arbre.hote("vide") +
+                               " est vide : s'il est le point de montage d'un partage, ce partage "
+                               "n'est pas monté.\n"
+                               "Aucun résultat : le catalogue écrit dans " +
+                               nuit + " est vide\n");
+    EXPECT_EQ(lit_fichier(nuit), "");
+}
+
+// Masks that give no mask at all after splitting keep nothing: refused
+// before any folder is looked at (the missing folder is never named).
+TEST(LigneCommande, DesMasquesQuiNeDonnentAucunMasqueLaissentLeCatalogue) {
+    TArbre arbre;
+    TArbre sortie;
+    const std::string nuit = sortie.hote("nuit.tsv");
+    for (const std::string masques : {"", ";;;", " ; ;"}) {
+        { std::ofstream(nuit, std::ios::binary) << bon; }
+        const TResultat r =
+            lance({"--catalogue", "--masques", masques, "--sortie", nuit, arbre.hote("absent")});
+        EXPECT_EQ(r.code, 1) << masques;
+        EXPECT_EQ(r.erreur, laisse_tel_quel("Aucun masque dans « " + masques + " »", nuit))
+            << masques;
+        EXPECT_EQ(lit_fichier(nuit), bon) << masques;
+    }
+}
+
+// Ctrl+C while the first folder hangs on a share: nothing of it is a
+// catalogue, the previous one stays; the second folder is never walked.
+TEST(LigneCommande, CtrlCAvantLaFinDuPremierDossierLaisseLeCatalogue) {
+    TArbre arbre;
+    arbre.dossier("partage/lent");
+    arbre.fichier("partage/b.mkv");
+    arbre.fichier("partage/lent/c.mkv");
+    arbre.dossier("apres");
+    arbre.fichier("apres/a.mkv");
+    TMontageLent montage(arbre.hote("partage"));
+    montage.mode("bloque /lent");
+    TArbre sortie;
+    const std::string nuit = sortie.hote("nuit.tsv");
+    { std::ofstream(nuit, std::ios::binary) << bon; }
+    const pid_t pid = demarre(KORVEX_PROGRAMME,
+                              {"--catalogue", "--sans-taille-min", "--sortie", nuit,
+                               montage.point(), arbre.hote("apres")},
+                              {}, sortie.hote("stdout"), sortie.hote("stderr"));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(montage.attendre_en_attente(1));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    EXPECT_EQ(attend_fin(pid), 130);
+    montage.mode("normal");
+    EXPECT_EQ(lit_fichier(sortie.hote("stderr")),
+              laisse_tel_quel("Arrêté par Ctrl+C avant la fin du premier dossier", nuit));
+    EXPECT_EQ(lit_fichier(nuit), bon);
+}
+
+// A tmpfs mounted read-only over a folder for the test.
+class TLectureSeule {
+public:
+    explicit TLectureSeule(const std::string& dossier) : dossier_(dossier) {
+        monte_ = mount("korvex", dossier.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    }
+    ~TLectureSeule() {
+        if (monte_)
+            umount2(dossier_.c_str(), MNT_DETACH);
+    }
+    bool monte() const { return monte_; }
+
+private:
+    std::string dossier_;
+    bool monte_ = false;
+};
+
+// The destination is checked before the walk: a folder that cannot take
+// the file is said at once, with the cause a failed write gives, and no
+// folder is looked at (the missing one is never named).
+TEST(LigneCommande, UnDossierDeSortieQuiNePeutPasRecevoirLeCatalogueEstDitAvantLeParcours) {
+    TArbre arbre;
+    arbre.fichier("fichier");
+    arbre.dossier("pris.tsv");
+    arbre.dossier("protege");
+    TLectureSeule lecture_seule(arbre.hote("protege"));
+    struct TCas {
+        std::string sortie;
+        const char* cause;
+    };
+    std::vector<TCas> cas = {
+        {arbre.hote("absent/nuit.tsv"), "le dossier n'existe pas"},
+        {arbre.hote("fichier/nuit.tsv"), "le chemin ne mène pas à un dossier"},
+        {arbre.hote("pris.tsv"), "ce nom est celui d'un dossier ou d'un périphérique"},
+    };
+    if (lecture_seule.monte())
+        cas.push_back({arbre.hote("protege/nuit.xlsx"), "le disque est en lecture seule"});
+    for (const TCas& c : cas) {
+        const TResultat r = lance({"--catalogue", "--sortie", c.sortie, arbre.hote("films")});
+        EXPECT_EQ(r.code, 1) << c.sortie;
+        EXPECT_EQ(r.erreur, "Le catalogue ne pourra pas être enregistré dans « " + c.sortie +
+                                " » : " + c.cause + ".\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(arbre.hote("pris.tsv")));
+}
+
+// The help and the version answer with or without --catalogue, with no
+// display; the window without a display says how to run the command line.
+TEST(LigneCommande, AideEtVersionSansAffichageEtLaFenetreSansAffichage) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--aide"}, {"--help"}, {"-h"}, {"--catalogue", "--help"}}) {
+        const TResultat r = lance(arguments);
+        EXPECT_EQ(r.code, 0) << arguments[0];
+        EXPECT_EQ(
+            r.sortie.rfind("Usage : korvex --catalogue [OPTION...] DOSSIER [DOSSIER...]\n", 0), 0u)
+            << arguments[0];
+        EXPECT_NE(r.sortie.find("  --taille-min MO              ne garde que les fichiers de plus "
+                                "de MO Mo\n"),
+                  std::string::npos);
+        EXPECT_EQ(r.erreur, "");
+    }
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--version"}, {"--catalogue", "--version"}}) {
+        const TResultat r = lance(arguments);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.sortie, "korvex 2.4\n");
+        EXPECT_EQ(r.erreur, "");
+    }
+    const std::string sans_affichage =
+        "korvex : la fenêtre a besoin d'un affichage (ni DISPLAY ni WAYLAND_DISPLAY) ; sans "
+        "affichage, le catalogue se fait en ligne de commande : korvex --catalogue DOSSIER... "
+        "(korvex --aide pour l'aide)\n";
+    for (const std::vector<std::string>& environnement :
+         std::vector<std::vector<std::string>>{{}, {"QT_QPA_PLATFORM=xcb"}, {"DISPLAY="}}) {
+        TArbre programme;
+        const TResultat r = lance({}, environnement);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.sortie, "");
+        EXPECT_EQ(r.erreur, sans_affichage);
+    }
+}
+
+// Two thousand folders: the check of each against those already processed
+// looks at the few that may be the same. Each folder given a second time
+// through a link is refused as the same folder, the others all walked.
+TEST(LigneCommande, DeuxMilleDossiersLesDoublonsRefuses) {
+    TArbre arbre;
+    std::vector<std::string> arguments = {"--catalogue", "--masques", "*.mkv", "--sans-taille-min"};
+    std::string refus;
+    for (int i = 0; i < 1000; ++i) {
+        char nom[32];
+        std::snprintf(nom, sizeof nom, "v/d%04d", i);
+        arbre.dossier(nom);
+        arbre.fichier(std::string(nom) + "/notes.txt");
+        arguments.push_back(arbre.hote(nom));
+    }
+    arbre.fichier("v/d0500/film.mkv");
+    std::filesystem::create_directory_symlink(arbre.hote("v"), arbre.hote("lien"));
+    for (int i = 0; i < 1000; ++i) {
+        char nom[32];
+        std::snprintf(nom, sizeof nom, "lien/d%04d", i);
+        arguments.push_back(arbre.hote(nom));
+        refus += "le répertoire " + arbre.windows(nom) + "  a déjà été traité  \n";
+    }
+    const TResultat r = lance(arguments);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.sortie, ligne(1, arbre.hote("v/d0500"), "film", ".mkv", "0 Ko"));
+    EXPECT_EQ(r.erreur, refus + "1 résultat est écrit sur la sortie standard\n");
 }
 
 } // namespace

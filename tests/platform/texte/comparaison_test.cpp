@@ -304,6 +304,10 @@ TEST(EgalSansCasse, SeulLaCasseEstLaissee) {
     EXPECT_FALSE(egal_sans_casse("C:\\Film", "C:\\Filmé"));
     EXPECT_FALSE(egal_sans_casse("C:\\co-op", "C:\\coop"));
     EXPECT_FALSE(egal_sans_casse("C:\\a", "C:\\a "));
+    EXPECT_EQ(empreinte_sans_casse("C:\\Films\\Été"), empreinte_sans_casse("c:\\FILMS\\été"));
+    EXPECT_EQ(empreinte_sans_casse("C:\\Films\\Ete"), empreinte_sans_casse("c:\\films\\ete"));
+    EXPECT_NE(empreinte_sans_casse("C:\\Films\\a"), empreinte_sans_casse("C:\\Films\\b"));
+    EXPECT_NE(empreinte_sans_casse("C:\\a"), empreinte_sans_casse("C:\\a "));
 }
 
 // Letter case is left aside by Unicode's simple case folding, in every
@@ -331,6 +335,8 @@ TEST(EgalSansCasse, RepliDeCasseUnicode) {
     for (const auto& [a, b] : memes) {
         EXPECT_TRUE(egal_sans_casse(a, b)) << a << " " << b;
         EXPECT_TRUE(egal_sans_casse(b, a)) << a << " " << b;
+        // Texts equal without case are found by the same hash.
+        EXPECT_EQ(empreinte_sans_casse(a), empreinte_sans_casse(b)) << a << " " << b;
         // Equal without case, yet two texts: the order between them is fixed.
         EXPECT_EQ(signe(compare_linguistique(a, b)), -signe(compare_linguistique(b, a)));
         EXPECT_NE(compare_linguistique(a, b), 0) << a << " " << b;
