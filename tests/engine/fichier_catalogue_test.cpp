@@ -1,7 +1,9 @@
 // The final list kept as a file: the forms a name asks for, their bytes, and
 // failures (a read-only volume, a full one) that leave the previous file.
 #include "../platform/dossier_temporaire.h"
+#include "../platform/volume_tmpfs.h"
 #include "engine/fichier_catalogue.h"
+#include "membres_zip.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <vector>
 
 namespace {
@@ -86,21 +87,6 @@ TEST(FichierCatalogue, TexteEtHtmlSontLesFormesDuPressePapier) {
     EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
 }
 
-// A member of a zip container, through unzip.
-std::string membre_zip(const std::string& zip, const std::string& membre) {
-    std::string resultat;
-    FILE* sortie = popen(("unzip -p '" + zip + "' " + membre).c_str(), "r");
-    if (sortie == nullptr) {
-        return resultat;
-    }
-    char tampon[4096];
-    for (std::size_t lus; (lus = fread(tampon, 1, sizeof tampon, sortie)) > 0;) {
-        resultat.append(tampon, lus);
-    }
-    pclose(sortie);
-    return resultat;
-}
-
 // The workbook's cells as the HTML table gives them: a line of another
 // shape is text; A is a number only when it is one; U+FFFE, which XML
 // cannot hold, is U+FFFD; a link longer than Excel keeps is left out, the
@@ -159,30 +145,6 @@ TEST(FichierCatalogue, UnNomQuiNEstPasUnFichierEstRefuse) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(dossier.hote("pris.tsv")));
 }
-
-// A tmpfs of its own, mounted over a folder for the test.
-class TVolume {
-public:
-    TVolume(const std::string& dossier, const char* options) : dossier_(dossier) {
-        monte_ = mount("korvex", dossier.c_str(), "tmpfs", 0, options) == 0;
-        erreur_ = errno;
-    }
-    ~TVolume() {
-        if (monte_) {
-            umount2(dossier_.c_str(), MNT_DETACH);
-        }
-    }
-    bool monte() const { return monte_; }
-    int erreur() const { return erreur_; }
-    bool remonte_lecture_seule() {
-        return mount(nullptr, dossier_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    std::string dossier_;
-    bool monte_;
-    int erreur_;
-};
 
 // Lines enough to fill far more than 64 KiB in each form.
 std::vector<std::string> longue_liste() {
