@@ -7,7 +7,9 @@
 //
 // .tsv: the clipboard's plain text, byte for byte. .html: the clipboard's
 // HTML table as a whole document. .xlsx: one sheet, laid out as the paste
-// (catalogue_xlsx.h). .ods: the same sheet as OpenDocument (catalogue_ods.h).
+// (catalogue_xlsx.h), built in the file's folder and read back whole before
+// it replaces the old file. .ods: the same sheet as OpenDocument
+// (catalogue_ods.h).
 #include "engine/presse_papier.h"
 
 #include <optional>

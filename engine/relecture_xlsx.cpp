@@ -4,7 +4,6 @@
 #include <libxml/xmlreader.h>
 #include <zip.h>
 
-#include <climits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -32,30 +31,23 @@ struct TFermeLecteur {
     void operator()(xmlTextReader* lecteur) const { xmlFreeTextReader(lecteur); }
 };
 
-// The whole part, or false: libzip checks the CRC when the last byte is
-// read.
-bool lit_membre(zip_t* archive, zip_uint64_t index, std::string& octets) {
-    zip_stat_t etat;
-    zip_stat_init(&etat);
-    if (zip_stat_index(archive, index, 0, &etat) != 0 || (etat.valid & ZIP_STAT_SIZE) == 0) {
-        return false;
-    }
-    const std::unique_ptr<zip_file_t, TFermeMembre> membre(zip_fopen_index(archive, index, 0));
-    if (!membre) {
-        return false;
-    }
-    octets.resize(etat.size);
+// One part read to its end as the parser asks for it, never held whole (a
+// sheet of a million rows is hundreds of megabytes).
+struct TLecture {
+    zip_file_t* membre;
     zip_uint64_t lus = 0;
-    while (lus < etat.size) {
-        const zip_int64_t n = zip_fread(membre.get(), octets.data() + lus, etat.size - lus);
-        if (n <= 0) {
-            return false;
-        }
-        lus += static_cast<zip_uint64_t>(n);
+    bool echec = false;
+};
+
+int lit_pour_le_parseur(void* contexte, char* tampon, int taille) {
+    auto& lecture = *static_cast<TLecture*>(contexte);
+    const zip_int64_t n = zip_fread(lecture.membre, tampon, static_cast<zip_uint64_t>(taille));
+    if (n < 0) {
+        lecture.echec = true;
+        return -1;
     }
-    // Past the end: nothing more, and the CRC's verdict.
-    char reste;
-    return zip_fread(membre.get(), &reste, 1) == 0;
+    lecture.lus += static_cast<zip_uint64_t>(n);
+    return static_cast<int>(n);
 }
 
 // What the XML parts say about other parts.
@@ -65,15 +57,12 @@ struct TRenvois {
 };
 
 // Whether the part is well formed XML, noting what it names.
-bool xml_bien_forme(std::string_view nom, const std::string& octets, TRenvois& renvois) {
+bool xml_bien_forme(std::string_view nom, TLecture& lecture, TRenvois& renvois) {
     static std::once_flag initialise;
     std::call_once(initialise, [] { xmlInitParser(); });
-    if (octets.size() > static_cast<std::size_t>(INT_MAX)) {
-        return false;
-    }
-    const std::unique_ptr<xmlTextReader, TFermeLecteur> lecteur(xmlReaderForMemory(
-        octets.data(), static_cast<int>(octets.size()), nullptr, nullptr,
-        XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const std::unique_ptr<xmlTextReader, TFermeLecteur> lecteur(
+        xmlReaderForIO(lit_pour_le_parseur, nullptr, &lecture, nullptr, nullptr,
+                       XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!lecteur) {
         return false;
     }
@@ -103,6 +92,30 @@ bool xml(std::string_view nom) {
     return nom.ends_with(".xml") || nom.ends_with(".rels");
 }
 
+// Whether the part reads whole (an XML part parsed on the way): libzip
+// checks its CRC when its last byte is read.
+bool partie_entiere(zip_t* archive, zip_uint64_t index, std::string_view nom, TRenvois& renvois) {
+    zip_stat_t etat;
+    zip_stat_init(&etat);
+    if (zip_stat_index(archive, index, 0, &etat) != 0 || (etat.valid & ZIP_STAT_SIZE) == 0) {
+        return false;
+    }
+    const std::unique_ptr<zip_file_t, TFermeMembre> membre(zip_fopen_index(archive, index, 0));
+    if (!membre) {
+        return false;
+    }
+    TLecture lecture{membre.get()};
+    if (xml(nom) && !xml_bien_forme(nom, lecture, renvois)) {
+        return false;
+    }
+    // The rest, to the end: nothing more than its size, and the CRC's
+    // verdict.
+    char tampon[65536];
+    while (!lecture.echec && lit_pour_le_parseur(&lecture, tampon, sizeof tampon) > 0) {
+    }
+    return !lecture.echec && lecture.lus == etat.size;
+}
+
 } // namespace
 
 bool classeur_xlsx_entier(const std::string& hote) {
@@ -115,13 +128,10 @@ bool classeur_xlsx_entier(const std::string& hote) {
     const zip_int64_t nb = zip_get_num_entries(archive.get(), 0);
     std::set<std::string> presentes;
     TRenvois renvois;
-    std::string octets;
     for (zip_int64_t i = 0; i < nb; ++i) {
-        const char* nom = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-        if (nom == nullptr || !lit_membre(archive.get(), static_cast<zip_uint64_t>(i), octets)) {
-            return false;
-        }
-        if (xml(nom) && !xml_bien_forme(nom, octets, renvois)) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* nom = zip_get_name(archive.get(), index, 0);
+        if (nom == nullptr || !partie_entiere(archive.get(), index, nom, renvois)) {
             return false;
         }
         presentes.emplace(nom);

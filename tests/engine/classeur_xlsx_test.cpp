@@ -179,7 +179,8 @@ TEST(ClasseurXlsx, LeDossierDuFichierPleinLaisseLAncienFichier) {
         EXPECT_EQ(std::string(erreur.what()), "Le catalogue n'a pas pu être enregistré dans « " +
                                                   chemin + " » : le disque est plein.");
     }
-    EXPECT_EQ(contenu(chemin), "ancien catalogue");
+    // (A workbook is compared, never printed.)
+    EXPECT_TRUE(contenu(chemin) == "ancien catalogue");
     EXPECT_EQ(noms_du_dossier(dossier.hote("plein")), std::vector<std::string>{"liste.xlsx"});
 }
 
