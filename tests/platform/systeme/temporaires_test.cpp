@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,6 +86,30 @@ TEST(Temporaires, CeQuUnProcessusMortALaisseSEnVaAuProchainEnregistrementDuNom) 
     ASSERT_EQ(remplace_par_octets(autre, "autre"), 0);
     EXPECT_FALSE(std::filesystem::exists(mort_d_un_autre_nom));
     EXPECT_EQ(noms_du_dossier(tmp.hote()), (std::vector<std::string>{"autre.xlsx", nom}));
+}
+
+// Two threads of one program storing the same name at once: neither
+// takes the other's new file for a leftover, each store succeeds, and only
+// the file remains.
+TEST(Temporaires, DeuxEnregistrementsSimultanesDuMemeNomReussissent) {
+    TDossierTemporaire tmp;
+    const std::string fichier = tmp.hote("~korvex.catalogue");
+    std::atomic<int> echecs{0};
+    const auto enregistre = [&](const std::string& texte) {
+        for (int i = 0; i < 200; ++i) {
+            if (remplace_par_octets(fichier, texte) != 0) {
+                ++echecs;
+            }
+        }
+    };
+    std::thread premier(enregistre, "premier");
+    std::thread second(enregistre, "second");
+    premier.join();
+    second.join();
+    EXPECT_EQ(echecs, 0);
+    const std::string texte = contenu(fichier);
+    EXPECT_TRUE(texte == "premier" || texte == "second") << texte;
+    EXPECT_EQ(noms_du_dossier(tmp.hote()), std::vector<std::string>{"~korvex.catalogue"});
 }
 
 } // namespace
