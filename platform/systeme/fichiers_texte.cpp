@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,12 +72,22 @@ int remplace_fichier(const std::string& hote,
     const std::string nom = hote.substr(barre + 1);
     // What an interrupted store of this name left goes first.
     retire_temporaires_abandonnes(dossier, nom);
-    const TTemporaireReserve reserve(nom);
-    const std::string temporaire = dossier + reserve.nom();
-    // Created anew (O_EXCL): never a file another store is writing.
-    const int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Created anew (O_EXCL): never a file another store is writing. A name
+    // taken (by a process of the same number in another PID namespace that
+    // shares the folder) gives way to the next.
+    std::optional<TTemporaireReserve> reserve;
+    std::string temporaire;
+    int fd = -1;
+    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
+        reserve.emplace(nom);
+        temporaire = dossier + reserve->nom();
+        fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
     if (fd < 0) {
-        return errno;
+        return EEXIST;
     }
     int erreur = 0;
     if (existe && !S_ISLNK(avant.st_mode)) {
