@@ -33,14 +33,14 @@ struct TFermeLecteur {
 
 // One part read to its end as the parser asks for it, never held whole (a
 // sheet of a million rows is hundreds of megabytes).
-struct TLecture {
+struct TLecturePartie {
     zip_file_t* membre;
     zip_uint64_t lus = 0;
     bool echec = false;
 };
 
 int lit_pour_le_parseur(void* contexte, char* tampon, int taille) {
-    auto& lecture = *static_cast<TLecture*>(contexte);
+    auto& lecture = *static_cast<TLecturePartie*>(contexte);
     const zip_int64_t n = zip_fread(lecture.membre, tampon, static_cast<zip_uint64_t>(taille));
     if (n < 0) {
         lecture.echec = true;
@@ -57,7 +57,7 @@ struct TRenvois {
 };
 
 // Whether the part is well formed XML, noting what it names.
-bool xml_bien_forme(std::string_view nom, TLecture& lecture, TRenvois& renvois) {
+bool xml_bien_forme(std::string_view nom, TLecturePartie& lecture, TRenvois& renvois) {
     static std::once_flag initialise;
     std::call_once(initialise, [] { xmlInitParser(); });
     const std::unique_ptr<xmlTextReader, TFermeLecteur> lecteur(
@@ -104,7 +104,7 @@ bool partie_entiere(zip_t* archive, zip_uint64_t index, std::string_view nom, TR
     if (!membre) {
         return false;
     }
-    TLecture lecture{membre.get()};
+    TLecturePartie lecture{membre.get()};
     if (xml(nom) && !xml_bien_forme(nom, lecture, renvois)) {
         return false;
     }

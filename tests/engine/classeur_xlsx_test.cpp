@@ -141,7 +141,7 @@ void verifie_feuille(const std::string& chemin, std::size_t nb_rangees) {
 TEST(ClasseurXlsx, UnDossierTemporairePleinNeGateRien) {
     TDossierTemporaire dossier;
     dossier.dossier("tmp");
-    TVolume tmp(dossier.hote("tmp"), "size=64k");
+    TVolumeTmpfs tmp(dossier.hote("tmp"), "size=64k");
     if (!tmp.monte()) {
         GTEST_SKIP() << "mounting a tmpfs needs the super-user: " << std::strerror(tmp.erreur());
     }
@@ -161,7 +161,7 @@ TEST(ClasseurXlsx, UnDossierTemporairePleinNeGateRien) {
 TEST(ClasseurXlsx, LeDossierDuFichierPleinLaisseLAncienFichier) {
     TDossierTemporaire dossier;
     dossier.dossier("plein");
-    TVolume plein(dossier.hote("plein"), "size=64k");
+    TVolumeTmpfs plein(dossier.hote("plein"), "size=64k");
     if (!plein.monte()) {
         GTEST_SKIP() << "mounting a tmpfs needs the super-user: " << std::strerror(plein.erreur());
     }

@@ -160,11 +160,11 @@ TEST(FichierCatalogue, UnVolumePleinOuEnLectureSeuleLaisseLAncienFichier) {
     TDossierTemporaire dossier;
     std::filesystem::create_directory(dossier.hote("plein"));
     std::filesystem::create_directory(dossier.hote("lecture_seule"));
-    TVolume plein(dossier.hote("plein"), "size=64k");
+    TVolumeTmpfs plein(dossier.hote("plein"), "size=64k");
     if (!plein.monte()) {
         GTEST_SKIP() << "mounting a tmpfs needs the super-user: " << std::strerror(plein.erreur());
     }
-    TVolume lecture_seule(dossier.hote("lecture_seule"), "size=1m");
+    TVolumeTmpfs lecture_seule(dossier.hote("lecture_seule"), "size=1m");
     ASSERT_TRUE(lecture_seule.monte());
     const std::vector<std::string> lignes = longue_liste();
     for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx", "liste.ods"}) {

@@ -7,19 +7,19 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-class TVolume {
+class TVolumeTmpfs {
 public:
-    TVolume(const std::string& dossier, const char* options) : dossier_(dossier) {
+    TVolumeTmpfs(const std::string& dossier, const char* options) : dossier_(dossier) {
         monte_ = mount("korvex", dossier.c_str(), "tmpfs", 0, options) == 0;
         erreur_ = errno;
     }
-    ~TVolume() {
+    ~TVolumeTmpfs() {
         if (monte_) {
             umount2(dossier_.c_str(), MNT_DETACH);
         }
     }
-    TVolume(const TVolume&) = delete;
-    TVolume& operator=(const TVolume&) = delete;
+    TVolumeTmpfs(const TVolumeTmpfs&) = delete;
+    TVolumeTmpfs& operator=(const TVolumeTmpfs&) = delete;
 
     bool monte() const { return monte_; }
     int erreur() const { return erreur_; }
