@@ -124,6 +124,24 @@ TEST(FichierCatalogue, ClasseurDesLignesDeToutesFormes) {
               std::string::npos);
 }
 
+// A name of 250 bytes, near the longest a folder takes, in each form: the
+// new file beside it is named short.
+TEST(FichierCatalogue, UnNomDe250OctetsSEnregistre) {
+    TDossierTemporaire dossier;
+    const std::vector<std::string> lignes = {"1\tC\t:\\\tt\tcinq\t.mkv\t0 Ko\t" + formule};
+    for (const std::string extension : {".tsv", ".html", ".xlsx", ".ods"}) {
+        const std::string chemin =
+            dossier.hote(std::string(250 - extension.size(), 'n') + extension);
+        SCOPED_TRACE(extension);
+        ASSERT_NO_THROW(enregistre_catalogue(chemin, *format_du_fichier(chemin), lignes));
+        EXPECT_FALSE(contenu(chemin).empty());
+    }
+    EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
+    EXPECT_NE(membre_zip(dossier.hote(std::string(245, 'n') + ".xlsx"), "xl/worksheets/sheet1.xml")
+                  .find("<hyperlink ref=\"H1\""),
+              std::string::npos);
+}
+
 TEST(FichierCatalogue, UnNomQuiNEstPasUnFichierEstRefuse) {
     TDossierTemporaire dossier;
     std::filesystem::create_directory(dossier.hote("pris.tsv"));
