@@ -22,6 +22,8 @@ std::string raison(int erreur) {
                "16 384 colonnes)";
     case erreur_trop_de_lignes:
         return "le catalogue dépasse le nombre de lignes d'un classeur .xlsx (1 048 576)";
+    case erreur_classeur_incomplet:
+        return "le classeur .xlsx n'a pas pu être écrit en entier";
     case ENOSPC:
         return "le disque est plein";
     case EDQUOT:

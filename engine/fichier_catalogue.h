@@ -8,8 +8,9 @@
 // .tsv: the clipboard's plain text, byte for byte. .html: the clipboard's
 // HTML table as a page, with a header row (page_html_catalogue). .xlsx: one
 // sheet, a header row and the lines as the paste lays them out, with each
-// entry's bytes as a number in column I (catalogue_xlsx.h). .ods: the same
-// sheet as OpenDocument (catalogue_ods.h).
+// entry's bytes as a number in column I (catalogue_xlsx.h), built in the
+// file's folder and read back whole before it replaces the old file. .ods:
+// the same sheet as OpenDocument (catalogue_ods.h).
 #include "engine/octets_lignes.h"
 #include "engine/presse_papier.h"
 

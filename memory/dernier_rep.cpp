@@ -1,7 +1,6 @@
 #include "memory/dernier_rep.h"
 
 #include "platform/systeme/fichiers_texte.h"
-#include "platform/systeme/temporaires_abandonnes.h"
 
 namespace {
 
@@ -19,8 +18,6 @@ void premiere_ligne_enregistre(const std::string& rep_programme, const std::stri
     if (sur_lecteur_a(ligne)) {
         return;
     }
-    // What an interrupted store left beside the file goes first.
-    retire_temporaires_abandonnes(rep_programme + suffixe);
     if (!ecrit_ligne_crlf(rep_programme + suffixe, ligne) && bip) {
         bip();
     }

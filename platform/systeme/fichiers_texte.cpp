@@ -1,10 +1,12 @@
 #include "platform/systeme/fichiers_texte.h"
 
 #include "platform/chemins/chemins.h"
+#include "platform/systeme/temporaires.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,21 +28,20 @@ bool ecrit_tout(int fd, const char* octets, std::size_t taille) {
     return true;
 }
 
-// A new file beside `hote`, hidden, of a name no one else uses; -1 when the
-// folder takes none.
-int cree_fichier_voisin(const std::string& hote, std::string& temporaire) {
-    const auto barre = hote.find_last_of('/');
-    const std::string dossier = hote.substr(0, barre + 1);
-    const std::string nom = hote.substr(barre + 1);
-    for (int essai = 0; essai < 100; ++essai) {
-        temporaire = dossier + "." + nom + "." + std::to_string(getpid()) + "." +
-                     std::to_string(essai) + ".tmp";
-        const int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+// The new file gets the owner and the group of the one it replaces, where
+// this process may give them (the super-user, or a group of the user's
+// own): otherwise it stays the writer's, as a new file would. Its mode is
+// the old one's, given after, since a change of owner clears set-user-ID.
+int garde_proprietaire_et_mode(int fd, const struct stat& avant) {
+    struct stat nouveau {};
+    if (fstat(fd, &nouveau) == 0 &&
+        (nouveau.st_uid != avant.st_uid || nouveau.st_gid != avant.st_gid)) {
+        if (fchown(fd, avant.st_uid, avant.st_gid) != 0) {
+            // Not the owner's: at least the group, if the user is in it.
+            (void)!fchown(fd, static_cast<uid_t>(-1), avant.st_gid);
         }
     }
-    return -1;
+    return fchmod(fd, avant.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -66,14 +67,31 @@ int remplace_fichier(const std::string& hote,
             return errno;
         }
     }
+    const auto barre = hote.find_last_of('/');
+    const std::string dossier = hote.substr(0, barre + 1);
+    const std::string nom = hote.substr(barre + 1);
+    // What an interrupted store of this name left goes first.
+    retire_temporaires_abandonnes(dossier, nom);
+    // Created anew (O_EXCL): never a file another store is writing. A name
+    // taken (by a process of the same number in another PID namespace that
+    // shares the folder) gives way to the next.
+    std::optional<TTemporaireReserve> reserve;
     std::string temporaire;
-    const int fd = cree_fichier_voisin(hote, temporaire);
+    int fd = -1;
+    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
+        reserve.emplace(nom);
+        temporaire = dossier + reserve->nom();
+        fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
     if (fd < 0) {
-        return errno != 0 ? errno : EEXIST;
+        return EEXIST;
     }
     int erreur = 0;
-    if (existe && !S_ISLNK(avant.st_mode) && fchmod(fd, avant.st_mode & 07777) != 0) {
-        erreur = errno;
+    if (existe && !S_ISLNK(avant.st_mode)) {
+        erreur = garde_proprietaire_et_mode(fd, avant);
     }
     if (erreur == 0) {
         erreur = remplit(fd, temporaire);
@@ -96,8 +114,8 @@ int remplace_fichier(const std::string& hote,
         return erreur;
     }
     // The new name itself reaches the disk with the folder.
-    const std::string dossier = hote.substr(0, hote.find_last_of('/') + 1);
-    const int fd_dossier = open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd_dossier =
+        open(dossier.empty() ? "." : dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_dossier >= 0) {
         fsync(fd_dossier);
         close(fd_dossier);

@@ -10,12 +10,16 @@
 // Fills a new file beside the one named by the host path and renames it over
 // that file once all is on the disk: a link of that name is replaced, never
 // written through, and a failure at any point leaves the previous file whole
-// (the new one is removed). `remplit` gets the new file's descriptor, open
-// for writing, and its name, for a writer that opens the name itself; it
-// gives 0, or the errno of its failure. A file keeps the permissions of the
-// one it replaces. The result is 0, or the errno of the failure: EISDIR when
-// the name is held by something that is neither a file nor a link (a folder,
-// a device), EACCES by a file that may not be written.
+// (the new one is removed). The new file is named by temporaires.h's rule,
+// short whatever the name; the temporaries of that name an interrupted store
+// left are removed first. `remplit` gets the new file's descriptor, open for
+// writing, and its name, for a writer that opens the name itself; it gives
+// 0, or the errno of its failure. A file keeps the permissions of the one it
+// replaces, and its owner and group where this process may give them. The
+// rename makes a new file: a hard link to the old one keeps the old content.
+// The result is 0, or the errno of the failure: EISDIR when the name is held
+// by something that is neither a file nor a link (a folder, a device),
+// EACCES by a file that may not be written.
 int remplace_fichier(const std::string& hote,
                      const std::function<int(int fd, const std::string& temporaire)>& remplit);
 

@@ -3,7 +3,6 @@
 #include "platform/chemins/chemins.h"
 #include "platform/chemins/lecteurs.h"
 #include "platform/systeme/fichiers_texte.h"
-#include "platform/systeme/temporaires_abandonnes.h"
 
 #include <mutex>
 #include <optional>
@@ -28,7 +27,6 @@ void TAttributionLecteurs::enregistre() {
 }
 
 bool ecrit_memoire_lettres(const std::string& fichier_windows, const std::string& texte) {
-    retire_temporaires_abandonnes(fichier_windows);
     return ecrit_ligne_crlf(fichier_windows, texte);
 }
 

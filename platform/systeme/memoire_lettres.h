@@ -16,8 +16,6 @@ void retient_lettres_dans(const std::string& fichier_windows);
 // store at a time; a look at the drives never waits for it.
 void enregistre_lettres();
 
-// Writes the letters' file (a new file renamed over, as ~korvex.rep), after
-// removing what an interrupted store left beside it: the temporary files of
-// the letters' file of a process that no longer runs, or of this one (whose
-// stores run one at a time).
+// Writes the letters' file (a new file renamed over, as ~korvex.rep; what an
+// interrupted store of it left beside it goes first, fichiers_texte.h).
 bool ecrit_memoire_lettres(const std::string& fichier_windows, const std::string& texte);

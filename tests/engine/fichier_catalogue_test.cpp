@@ -1,7 +1,9 @@
 // The final list kept as a file: the forms a name asks for, their bytes, and
 // failures (a read-only volume, a full one) that leave the previous file.
 #include "../platform/dossier_temporaire.h"
+#include "../platform/volume_tmpfs.h"
 #include "engine/fichier_catalogue.h"
+#include "membres_zip.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <vector>
 
 namespace {
@@ -108,21 +109,6 @@ TEST(FichierCatalogue, TexteDuPressePapierEtPageAvecSesTitres) {
                   titres_html + "</table></body></html>\n");
     // Nothing else is left in the folder.
     EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
-}
-
-// A member of a zip container, through unzip.
-std::string membre_zip(const std::string& zip, const std::string& membre) {
-    std::string resultat;
-    FILE* sortie = popen(("unzip -p '" + zip + "' " + membre).c_str(), "r");
-    if (sortie == nullptr) {
-        return resultat;
-    }
-    char tampon[4096];
-    for (std::size_t lus; (lus = fread(tampon, 1, sizeof tampon, sortie)) > 0;) {
-        resultat.append(tampon, lus);
-    }
-    pclose(sortie);
-    return resultat;
 }
 
 // The workbook's cells as the HTML table gives them: a line of another
@@ -265,6 +251,24 @@ TEST(FichierCatalogue, ClasseursAvecTitresOctetsEtLargeurs) {
               std::string::npos);
 }
 
+// A name of 250 bytes, near the longest a folder takes, in each form: the
+// new file beside it is named short.
+TEST(FichierCatalogue, UnNomDe250OctetsSEnregistre) {
+    TDossierTemporaire dossier;
+    const std::vector<std::string> lignes = {"1\tC\t:\\\tt\tcinq\t.mkv\t0 Ko\t" + formule};
+    for (const std::string extension : {".tsv", ".html", ".xlsx", ".ods"}) {
+        const std::string chemin =
+            dossier.hote(std::string(250 - extension.size(), 'n') + extension);
+        SCOPED_TRACE(extension);
+        ASSERT_NO_THROW(enregistre_catalogue(chemin, *format_du_fichier(chemin), lignes));
+        EXPECT_FALSE(contenu(chemin).empty());
+    }
+    EXPECT_EQ(noms_du_dossier(dossier.hote()).size(), 4u);
+    EXPECT_NE(membre_zip(dossier.hote(std::string(245, 'n') + ".xlsx"), "xl/worksheets/sheet1.xml")
+                  .find("<hyperlink ref=\"H2\""),
+              std::string::npos);
+}
+
 TEST(FichierCatalogue, UnNomQuiNEstPasUnFichierEstRefuse) {
     TDossierTemporaire dossier;
     std::filesystem::create_directory(dossier.hote("pris.tsv"));
@@ -287,30 +291,6 @@ TEST(FichierCatalogue, UnNomQuiNEstPasUnFichierEstRefuse) {
     EXPECT_TRUE(std::filesystem::is_directory(dossier.hote("pris.tsv")));
 }
 
-// A tmpfs of its own, mounted over a folder for the test.
-class TVolume {
-public:
-    TVolume(const std::string& dossier, const char* options) : dossier_(dossier) {
-        monte_ = mount("korvex", dossier.c_str(), "tmpfs", 0, options) == 0;
-        erreur_ = errno;
-    }
-    ~TVolume() {
-        if (monte_) {
-            umount2(dossier_.c_str(), MNT_DETACH);
-        }
-    }
-    bool monte() const { return monte_; }
-    int erreur() const { return erreur_; }
-    bool remonte_lecture_seule() {
-        return mount(nullptr, dossier_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    std::string dossier_;
-    bool monte_;
-    int erreur_;
-};
-
 // Lines enough to fill far more than 64 KiB in each form.
 std::vector<std::string> longue_liste() {
     std::vector<std::string> lignes;
@@ -325,11 +305,11 @@ TEST(FichierCatalogue, UnVolumePleinOuEnLectureSeuleLaisseLAncienFichier) {
     TDossierTemporaire dossier;
     std::filesystem::create_directory(dossier.hote("plein"));
     std::filesystem::create_directory(dossier.hote("lecture_seule"));
-    TVolume plein(dossier.hote("plein"), "size=64k");
+    TVolumeTmpfs plein(dossier.hote("plein"), "size=64k");
     if (!plein.monte()) {
         GTEST_SKIP() << "mounting a tmpfs needs the super-user: " << std::strerror(plein.erreur());
     }
-    TVolume lecture_seule(dossier.hote("lecture_seule"), "size=1m");
+    TVolumeTmpfs lecture_seule(dossier.hote("lecture_seule"), "size=1m");
     ASSERT_TRUE(lecture_seule.monte());
     const std::vector<std::string> lignes = longue_liste();
     for (const char* nom : {"liste.tsv", "liste.html", "liste.xlsx", "liste.ods"}) {

@@ -54,7 +54,7 @@ grep -q '^Inst korvex ' "$tmp/apt.log" || { cat "$tmp/apt.log"; echec "apt would
 dependances=$(dpkg-deb -f "$deb" Depends)
 # One package name a line, versions dropped.
 noms=$(sed 's/ *([^)]*)//g; s/ *, */\n/g' <<<"$dependances")
-for d in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-qpa-plugins libqt6svg6 libxlsxwriter4 libzip4; do
+for d in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 qt6-qpa-plugins libqt6svg6 libxlsxwriter4 libzip4 libxml2; do
     grep -qxF "$d" <<<"$noms" || echec "Depends lacks $d: $dependances"
 done
 recommandes=$(dpkg-deb -f "$deb" Recommends)

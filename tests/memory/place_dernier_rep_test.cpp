@@ -2,6 +2,7 @@
 #include "memory/place_dernier_rep.h"
 #include "platform/chemins/chemins.h"
 #include "platform/chemins/lecteurs.h"
+#include "platform/enregistrement_interrompu.h"
 #include "platform/systeme/memoire_lettres.h"
 #include "platform/utilisateur_ordinaire.h"
 
@@ -213,42 +214,37 @@ TEST_F(PlaceSurLaMachine, FinEntreLesLettresEtLeDernierRep) {
 }
 
 // What an interrupted store of ~korvex.rep left beside it goes at the next
-// store: the new files of a process that has ended, or of this one; that of
-// a store under way in a program still running stays, as does anything
-// else of a like name.
+// store: the new files of a process that has ended; that of a store under
+// way in a program still running stays, as does what a store of another
+// file left, and anything else.
 TEST_F(PlaceSurLaMachine, LesTemporairesAbandonnesPartentAuStockageSuivant) {
-    const pid_t fini = fork();
-    ASSERT_GE(fini, 0);
-    if (fini == 0) {
-        _exit(0);
-    }
-    int statut = 0;
-    ASSERT_EQ(waitpid(fini, &statut, 0), fini);
-    const std::string mort = std::to_string(fini);
-    const std::string moi = std::to_string(getpid());
-    const std::vector<std::string> partent = {".~korvex.rep." + mort + ".0.tmp",
-                                              ".~korvex.rep." + mort + ".1.tmp",
-                                              ".~korvex.rep." + moi + ".0.tmp"};
-    // Process 1 runs as long as the machine does.
+    const std::string rep = (hote / "programme/~korvex.rep").string();
+    const std::vector<std::string> partent = {temporaire_d_un_processus_tue(rep)};
     const std::vector<std::string> restent = {
-        ".~korvex.rep.1.0.tmp", ".~korvex.rep." + mort + ".tmp", ".~korvex.rep.x" + mort + ".0.tmp",
-        ".~korvex.lecteurs." + mort + ".0.tmp", "films"};
+        temporaire_d_un_processus_tue((hote / "programme/~korvex.lecteurs").string()),
+        (hote / "programme/films").string(),
+        // Named as stores named their files once: no file of today's.
+        (hote / "programme/.~korvex.rep.4999999.0.tmp").string()};
+    std::ofstream(restent[1]) << "C:\\demi";
+    std::ofstream(restent[2]) << "C:\\demi";
     for (const auto& liste : {partent, restent}) {
         for (const std::string& nom : liste) {
-            std::ofstream(hote / "programme" / nom) << "C:\\demi";
+            ASSERT_TRUE(fs::exists(nom)) << nom;
         }
     }
+    const TEnregistrementEnCours en_cours(rep);
     int bips = 0;
     enregistre_dans_place({windows("programme"), windows("programme")}, windows("programme"),
                           "C:\\films", [&] { ++bips; });
     EXPECT_EQ(bips, 0);
     EXPECT_EQ(contenu(hote / "programme/~korvex.rep"), "C:\\films\r\n");
     for (const std::string& nom : partent) {
-        EXPECT_FALSE(fs::exists(hote / "programme" / nom)) << nom;
+        EXPECT_FALSE(fs::exists(nom)) << nom;
     }
     for (const std::string& nom : restent) {
-        EXPECT_TRUE(fs::exists(hote / "programme" / nom)) << nom;
+        EXPECT_TRUE(fs::exists(nom)) << nom;
     }
+    EXPECT_TRUE(fs::exists(en_cours.temporaire()));
 }
 
 } // namespace

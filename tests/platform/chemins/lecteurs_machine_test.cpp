@@ -7,6 +7,7 @@
 
 #include "montage_lent.h"
 #include "platform/dossier_temporaire.h"
+#include "platform/enregistrement_interrompu.h"
 #include "platform/lecteurs_machine_de_test.h"
 #include "platform/systeme/fichiers_texte.h"
 
@@ -119,22 +120,19 @@ TEST(LecteursMachine, LookupDoesNotWaitForAStoreHeldByItsDisk) {
 // it, and nothing a running store may be writing.
 TEST(LecteursMachine, LeftoversOfAnInterruptedStoreGoAtTheNextStore) {
     TDossierTemporaire tmp;
-    // Above any pid_max: no process has it.
-    const std::string mort = "4999999";
-    const std::string moi = std::to_string(getpid());
-    const std::vector<std::string> retires = {".~korvex.lecteurs." + mort + ".0.tmp",
-                                              ".~korvex.lecteurs." + moi + ".7.tmp"};
-    const std::vector<std::string> gardes = {
-        ".~korvex.lecteurs.1.0.tmp", // pid 1 runs: its store may be under way
-        ".~korvex.rep." + mort + ".0.tmp",     ".~korvex.lecteurs.x.0.tmp",
-        "~korvex.lecteurs." + mort + ".0.tmp", ".~korvex.lecteurs." + mort + ".0.tmp.bak",
-    };
-    for (const auto& nom : retires) {
-        tmp.fichier(nom, "D:SOURCE=x");
+    const std::string lecteurs = tmp.hote("~korvex.lecteurs");
+    const std::vector<std::string> retires = {temporaire_d_un_processus_tue(lecteurs)};
+    const std::vector<std::string> gardes = {temporaire_d_un_processus_tue(tmp.hote("~korvex.rep")),
+                                             tmp.hote(".~korvex.lecteurs.4999999.0.tmp"),
+                                             tmp.hote("~korvex.lecteurs.tmp")};
+    tmp.fichier(".~korvex.lecteurs.4999999.0.tmp", "D:SOURCE=x");
+    tmp.fichier("~korvex.lecteurs.tmp", "D:SOURCE=x");
+    for (const auto& liste : {retires, gardes}) {
+        for (const auto& nom : liste) {
+            ASSERT_TRUE(fs::exists(nom)) << nom;
+        }
     }
-    for (const auto& nom : gardes) {
-        tmp.fichier(nom, "D:SOURCE=x");
-    }
+    const TEnregistrementEnCours en_cours(lecteurs);
     TAttributionLecteurs attribution(tmp.hote("by-uuid"));
     attribution.retient_dans(tmp.windows("~korvex.lecteurs"));
     attribution.lecteurs(ligne_mountinfo("/dev/sdb1", "/mnt/films"),
@@ -142,11 +140,12 @@ TEST(LecteursMachine, LeftoversOfAnInterruptedStoreGoAtTheNextStore) {
     attribution.enregistre();
     EXPECT_EQ(lit_premiere_ligne(tmp.windows("~korvex.lecteurs")), "D:SOURCE=/dev/sdb1 /mnt/films");
     for (const auto& nom : retires) {
-        EXPECT_FALSE(fs::exists(tmp.hote(nom))) << nom;
+        EXPECT_FALSE(fs::exists(nom)) << nom;
     }
     for (const auto& nom : gardes) {
-        EXPECT_TRUE(fs::exists(tmp.hote(nom))) << nom;
+        EXPECT_TRUE(fs::exists(nom)) << nom;
     }
+    EXPECT_TRUE(fs::exists(en_cours.temporaire()));
 }
 
 } // namespace

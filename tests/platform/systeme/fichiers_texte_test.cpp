@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +116,27 @@ TEST_F(FichiersTexte, FileKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(stat(tmp.hote("f").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// The super-user replacing a file of another user gives the new file that
+// user and group, as the mode.
+TEST_F(FichiersTexte, FileKeepsItsOwnerWhereTheProcessMayGiveIt) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs the super-user";
+    }
+    const passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const gid_t groupe = nobody->pw_gid;
+    tmp.fichier("f", "avant\r\n");
+    ASSERT_EQ(chown(tmp.hote("f").c_str(), nobody->pw_uid, groupe), 0);
+    ASSERT_EQ(chmod(tmp.hote("f").c_str(), 0640), 0);
+    ASSERT_EQ(remplace_par_octets(tmp.hote("f"), "apres"), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(tmp.hote("f").c_str(), &st), 0);
+    EXPECT_EQ(contenu(tmp.hote("f")), "apres");
+    EXPECT_EQ(st.st_uid, nobody->pw_uid);
+    EXPECT_EQ(st.st_gid, groupe);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(FichiersTexte, FailureWhileWritingKeepsThePreviousFileWhole) {
