@@ -166,7 +166,6 @@ protected:
     std::string lettres;
 };
 
-const char* const un_resultat = "   Les 1 résultats sont copiés dans le presse-papier\n\n";
 
 TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
     const std::string programme = programme_dans(racine + "/programme");
@@ -176,7 +175,7 @@ TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
     EXPECT_EQ(f.code, 0) << f.erreur;
     EXPECT_EQ(f.sortie,
               "1\tF\t:\\\tfilms\ta\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
-    EXPECT_EQ(f.erreur, un_resultat);
+    EXPECT_EQ(f.erreur, "1 résultat est écrit sur la sortie standard\n");
 
     // "/" separates as "\" does, the letter in either case; the catalogue
     // file on a lettered volume too.
@@ -184,6 +183,7 @@ TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
                                           "E:/catalogue.tsv", "e:/films/"});
     EXPECT_EQ(e.code, 0) << e.erreur;
     EXPECT_EQ(e.sortie, "");
+    EXPECT_EQ(e.erreur, "1 résultat est écrit dans E:/catalogue.tsv\n");
     EXPECT_EQ(lit(maison + "/hxB/catalogue.tsv"),
               "1\tE\t:\\\tfilms\tb\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
     fs::remove(maison + "/hxB/catalogue.tsv");
@@ -243,7 +243,7 @@ TEST_F(LigneCommandeLecteurs, UneLettreInconnueEstRefuseeAvantToutParcours) {
         EXPECT_NE(r.erreur.find("E:, F:"), std::string::npos) << r.erreur;
         ASSERT_GE(r.erreur.size(), aide.size());
         EXPECT_EQ(r.erreur.substr(r.erreur.size() - aide.size()), aide);
-        EXPECT_EQ(r.erreur.find("résultats"), std::string::npos) << r.erreur;
+        EXPECT_EQ(r.erreur.find("résultat"), std::string::npos) << r.erreur;
     }
     EXPECT_TRUE(fs::is_empty(racine + "/travail"));
     EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
