@@ -210,7 +210,9 @@ std::string texte_aide() {
            "\n"
            "Code de retour : 0 succès, 1 un dossier n'a pas pu être lu ou le catalogue\n"
            "pas écrit, 2 erreur dans les arguments, 130 parcours arrêté par Ctrl+C.\n"
-           "korvex ne lit ni n'écrit ~korvex.rep en ligne de commande.\n";
+           "korvex ne lit ni n'écrit ~korvex.rep en ligne de commande ; il lit les lettres\n"
+           "des lecteurs de la fenêtre (~korvex.lecteurs) sans jamais les écrire : une\n"
+           "lettre que la fenêtre ne montre pas est une erreur dans les arguments.\n";
 }
 
 std::string texte_version() {

@@ -166,7 +166,6 @@ protected:
     std::string lettres;
 };
 
-
 TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
     const std::string programme = programme_dans(racine + "/programme");
     ecrit(racine + "/programme/~korvex.lecteurs", lettres);
