@@ -2,6 +2,7 @@
 // wrong: numbers under a French locale, a temporary folder or the file's
 // folder full, and the links past the 65,530 a sheet holds, as Gnumeric and
 // Calc read them.
+#include "../platform/contenu_fichiers.h"
 #include "../platform/dossier_temporaire.h"
 #include "../platform/variable_environnement.h"
 #include "../platform/volume_tmpfs.h"
@@ -26,23 +27,6 @@
 namespace {
 
 const std::string formule = "=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)";
-
-std::string contenu(const std::string& chemin) {
-    std::ifstream fichier(chemin, std::ios::binary);
-    return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
-}
-
-void ecrit(const std::string& chemin, const std::string& octets) {
-    std::ofstream(chemin, std::ios::binary) << octets;
-}
-
-std::vector<std::string> noms_du_dossier(const std::string& dossier) {
-    std::vector<std::string> noms;
-    for (const auto& entree : std::filesystem::directory_iterator(dossier)) {
-        noms.push_back(entree.path().filename().string());
-    }
-    return noms;
-}
 
 // A line of the list for the file C:\v\NOM.mkv, numbered `n`.
 std::string ligne(std::size_t n, const std::string& nom) {

@@ -1,5 +1,6 @@
 // The final list kept as a file: the forms a name asks for, their bytes, and
 // failures (a read-only volume, a full one) that leave the previous file.
+#include "../platform/contenu_fichiers.h"
 #include "../platform/dossier_temporaire.h"
 #include "../platform/volume_tmpfs.h"
 #include "engine/fichier_catalogue.h"
@@ -20,23 +21,6 @@
 namespace {
 
 const std::string formule = "=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)";
-
-std::string contenu(const std::string& chemin) {
-    std::ifstream fichier(chemin, std::ios::binary);
-    return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
-}
-
-void ecrit(const std::string& chemin, const std::string& octets) {
-    std::ofstream(chemin, std::ios::binary) << octets;
-}
-
-std::vector<std::string> noms_du_dossier(const std::string& dossier) {
-    std::vector<std::string> noms;
-    for (const auto& entree : std::filesystem::directory_iterator(dossier)) {
-        noms.push_back(entree.path().filename().string());
-    }
-    return noms;
-}
 
 TEST(FichierCatalogue, FormeDemandeeParLeNom) {
     EXPECT_EQ(format_du_fichier("/t/liste.tsv"), TFormatCatalogue::texte);

@@ -1,6 +1,7 @@
 #pragma once
 // A tmpfs of its own, mounted over a folder for a test (the super-user
-// only), and made full on demand.
+// only), and made full on demand. Its source name is what the mount table
+// shows, and what the drive letters remember it by.
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -9,8 +10,9 @@
 
 class TVolumeTmpfs {
 public:
-    TVolumeTmpfs(const std::string& dossier, const char* options) : dossier_(dossier) {
-        monte_ = mount("korvex", dossier.c_str(), "tmpfs", 0, options) == 0;
+    TVolumeTmpfs(const std::string& dossier, const char* options, const char* source = "korvex")
+        : dossier_(dossier) {
+        monte_ = mount(source, dossier.c_str(), "tmpfs", 0, options) == 0;
         erreur_ = errno;
     }
     ~TVolumeTmpfs() {

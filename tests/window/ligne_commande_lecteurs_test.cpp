@@ -3,8 +3,11 @@
 // program), never written; a letter the window does not show refused before
 // any walk. Real volumes (tmpfs) mounted below a home folder of the test's
 // own, which the drive rules letter.
+#include "../platform/contenu_fichiers.h"
+#include "../platform/volume_tmpfs.h"
 #include "environnement.h"
 #include "outils_fenetre.h"
+#include "programme_lance.h"
 
 #include "platform/chemins/lecteurs.h"
 #include "window/controles/TDriveComboBox.h"
@@ -19,60 +22,18 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string lit(const std::string& chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-}
-
-void ecrit(const std::string& chemin, const std::string& octets) {
-    std::ofstream(chemin, std::ios::binary) << octets;
-}
-
-// A tmpfs of that source name at `point` while it lives.
-class TTmpfs {
-public:
-    TTmpfs(const std::string& source, const std::string& point_,
-           const std::string& options = "size=4m")
-        : point(point_) {
-        fs::create_directories(point);
-        if (mount(source.c_str(), point.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            throw std::runtime_error("cannot mount " + point);
-    }
-    ~TTmpfs() { umount2(point.c_str(), MNT_DETACH); }
-    TTmpfs(const TTmpfs&) = delete;
-    TTmpfs& operator=(const TTmpfs&) = delete;
-
-    void lecture_seule() const {
-        if (mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            throw std::runtime_error("cannot remount " + point);
-    }
-
-private:
-    std::string point;
-};
-
-struct TResultat {
-    int code = -1;
-    std::string sortie;
-    std::string erreur;
-};
-
 // The names in a folder, and in its folders.
-std::vector<std::string> contenu(const std::string& dossier) {
+std::vector<std::string> arborescence(const std::string& dossier) {
     std::vector<std::string> noms;
     for (const auto& entree : fs::recursive_directory_iterator(dossier))
         noms.push_back(fs::relative(entree.path(), dossier).string());
@@ -85,13 +46,17 @@ std::vector<std::string> contenu(const std::string& dossier) {
 class LigneCommandeLecteurs : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* nom : {"programme", "maison", "travail", "sorties", "run"})
+        for (const char* nom : {"programme", "maison", "travail", "run"})
             essai.dossier(nom);
         // The mount table names the real path.
         racine = fs::canonical(essai.hote()).string();
         maison = racine + "/maison";
-        hxa.emplace("hxA", maison + "/hxA");
-        hxb.emplace("hxB", maison + "/hxB");
+        fs::create_directories(maison + "/hxA");
+        fs::create_directories(maison + "/hxB");
+        hxa.emplace(maison + "/hxA", "size=4m", "hxA");
+        hxb.emplace(maison + "/hxB", "size=4m", "hxB");
+        if (!hxa->monte() || !hxb->monte())
+            GTEST_SKIP() << "mounting a tmpfs needs the super-user";
         fs::create_directories(maison + "/hxA/films");
         fs::create_directories(maison + "/hxB/films");
         ecrit(maison + "/hxA/films/a.mkv", "");
@@ -112,57 +77,17 @@ protected:
     // The program run from the folder "travail", with no display, a home,
     // a state folder and a runtime folder of the test's own.
     TResultat lance(const std::string& programme, const std::vector<std::string>& arguments) const {
-        std::vector<std::string> textes{programme};
-        textes.insert(textes.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> env;
-        for (char** v = environ; *v != nullptr; ++v) {
-            const std::string texte = *v;
-            const std::string nom = texte.substr(0, texte.find('='));
-            if (nom != "DISPLAY" && nom != "WAYLAND_DISPLAY" && nom != "QT_QPA_PLATFORM" &&
-                nom != "HOME" && nom != "XDG_STATE_HOME" && nom != "XDG_RUNTIME_DIR" &&
-                nom != "LC_ALL")
-                env.push_back(texte);
-        }
-        env.insert(env.end(), {"HOME=" + maison, "XDG_STATE_HOME=" + racine + "/etat",
-                               "XDG_RUNTIME_DIR=" + racine + "/run", "LC_ALL=C.UTF-8"});
-        std::vector<char*> argv, envp;
-        for (std::string& t : textes)
-            argv.push_back(t.data());
-        argv.push_back(nullptr);
-        for (std::string& t : env)
-            envp.push_back(t.data());
-        envp.push_back(nullptr);
-        const std::string sortie = racine + "/sorties/sortie";
-        const std::string erreur = racine + "/sorties/erreur";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, (racine + "/travail").c_str());
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sortie.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, erreur.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int echec =
-            posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        TResultat r;
-        if (echec != 0)
-            return r;
-        int statut = 0;
-        while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
-        }
-        r.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-        r.sortie = lit(sortie);
-        r.erreur = lit(erreur);
-        return r;
+        return ::lance(arguments,
+                       {"HOME=" + maison, "XDG_STATE_HOME=" + racine + "/etat",
+                        "XDG_RUNTIME_DIR=" + racine + "/run", "LC_ALL=C.UTF-8"},
+                       programme, racine + "/travail");
     }
 
     TArbre essai;
     std::string racine;
     std::string maison;
-    std::optional<TTmpfs> hxa;
-    std::optional<TTmpfs> hxb;
+    std::optional<TVolumeTmpfs> hxa;
+    std::optional<TVolumeTmpfs> hxb;
     std::string lettres;
 };
 
@@ -183,7 +108,7 @@ TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
     EXPECT_EQ(e.code, 0) << e.erreur;
     EXPECT_EQ(e.sortie, "");
     EXPECT_EQ(e.erreur, "1 résultat est écrit dans E:/catalogue.tsv\n");
-    EXPECT_EQ(lit(maison + "/hxB/catalogue.tsv"),
+    EXPECT_EQ(contenu(maison + "/hxB/catalogue.tsv"),
               "1\tE\t:\\\tfilms\tb\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
     fs::remove(maison + "/hxB/catalogue.tsv");
 
@@ -203,11 +128,12 @@ TEST_F(LigneCommandeLecteurs, UneLettreDeLaFenetreNommeSonVolume) {
     EXPECT_EQ(c.code, 0) << c.erreur;
     EXPECT_EQ(c.sortie, attendu_c);
 
-    EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
-    EXPECT_EQ(contenu(racine + "/programme"),
+    EXPECT_EQ(contenu(racine + "/programme/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(arborescence(racine + "/programme"),
               (std::vector<std::string>{"korvex", "~korvex.lecteurs"}));
-    EXPECT_EQ(contenu(maison), (std::vector<std::string>{"hxA", "hxA/films", "hxA/films/a.mkv",
-                                                         "hxB", "hxB/films", "hxB/films/b.mkv"}));
+    EXPECT_EQ(arborescence(maison),
+              (std::vector<std::string>{"hxA", "hxA/films", "hxA/films/a.mkv", "hxB", "hxB/films",
+                                        "hxB/films/b.mkv"}));
     EXPECT_TRUE(fs::is_empty(racine + "/travail"));
     EXPECT_FALSE(fs::exists(racine + "/etat"));
 }
@@ -245,17 +171,18 @@ TEST_F(LigneCommandeLecteurs, UneLettreInconnueEstRefuseeAvantToutParcours) {
         EXPECT_EQ(r.erreur.find("résultat"), std::string::npos) << r.erreur;
     }
     EXPECT_TRUE(fs::is_empty(racine + "/travail"));
-    EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
-    EXPECT_EQ(contenu(racine + "/programme"),
+    EXPECT_EQ(contenu(racine + "/programme/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(arborescence(racine + "/programme"),
               (std::vector<std::string>{"korvex", "~korvex.lecteurs"}));
 }
 
 // An installed program (its folder not writable) reads the letters in the
 // state folder, as its window does.
 TEST_F(LigneCommandeLecteurs, UnProgrammeInstalleLitLesLettresDuDossierDEtat) {
-    TTmpfs installe("bin", racine + "/programme", "size=1g");
+    TVolumeTmpfs installe(racine + "/programme", "size=1g", "bin");
+    ASSERT_TRUE(installe.monte());
     const std::string programme = programme_dans(racine + "/programme");
-    installe.lecture_seule();
+    ASSERT_TRUE(installe.remonte_lecture_seule());
     fs::create_directories(racine + "/etat/korvex");
     ecrit(racine + "/etat/korvex/~korvex.lecteurs", lettres);
 
@@ -263,10 +190,10 @@ TEST_F(LigneCommandeLecteurs, UnProgrammeInstalleLitLesLettresDuDossierDEtat) {
     EXPECT_EQ(r.code, 0) << r.erreur;
     EXPECT_EQ(r.sortie,
               "1\tF\t:\\\tfilms\ta\t.mkv\t0 Ko\t=LIEN_HYPERTEXTE(B1&C1&D1&\"\\\"&E1&F1)\r\n");
-    EXPECT_EQ(lit(racine + "/etat/korvex/~korvex.lecteurs"), lettres);
-    EXPECT_EQ(contenu(racine + "/etat"),
+    EXPECT_EQ(contenu(racine + "/etat/korvex/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(arborescence(racine + "/etat"),
               (std::vector<std::string>{"korvex", "korvex/~korvex.lecteurs"}));
-    EXPECT_EQ(contenu(racine + "/programme"), std::vector<std::string>{"korvex"});
+    EXPECT_EQ(arborescence(racine + "/programme"), std::vector<std::string>{"korvex"});
 }
 
 // The window started from the same program folder shows those letters: a
@@ -291,7 +218,7 @@ TEST_F(LigneCommandeLecteurs, LaFenetreMontreLesMemesLettres) {
     }
     EXPECT_NE(std::find(textes.begin(), textes.end(), "e: [hxB]"), textes.end());
     EXPECT_NE(std::find(textes.begin(), textes.end(), "f: [hxA]"), textes.end());
-    EXPECT_EQ(lit(racine + "/programme/~korvex.lecteurs"), lettres);
+    EXPECT_EQ(contenu(racine + "/programme/~korvex.lecteurs"), lettres);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the catalogue on the standard output or in a file, its messages and its
 // exit codes, Ctrl+C in the middle of a walk, and the same catalogue as the
 // window's clipboard.
+#include "../platform/contenu_fichiers.h"
 #include "outils_fenetre.h"
+#include "programme_lance.h"
 
 #include "engine/reglages_demarrage.h"
 #include "montage_lent.h"
@@ -27,103 +29,13 @@
 #include <fstream>
 #include <iterator>
 #include <pty.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct TResultat {
-    int code = -1;
-    std::string sortie;
-    std::string erreur;
-};
-
-std::string lit_fichier(const std::string& chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-}
-
-// The environment of this process without any display, and with `en_plus`
-// ("NOM=valeur") over it.
-std::vector<std::string> environnement_sans_affichage(const std::vector<std::string>& en_plus) {
-    std::vector<std::string> resultat;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string texte = *variable;
-        const std::string nom = texte.substr(0, texte.find('='));
-        bool remplacee = nom == "DISPLAY" || nom == "WAYLAND_DISPLAY" || nom == "QT_QPA_PLATFORM";
-        for (const std::string& autre : en_plus)
-            remplacee = remplacee || autre.substr(0, autre.find('=')) == nom;
-        if (!remplacee)
-            resultat.push_back(texte);
-    }
-    resultat.insert(resultat.end(), en_plus.begin(), en_plus.end());
-    return resultat;
-}
-
-std::vector<char*> pointeurs(std::vector<std::string>& textes) {
-    std::vector<char*> resultat;
-    for (std::string& texte : textes)
-        resultat.push_back(texte.data());
-    resultat.push_back(nullptr);
-    return resultat;
-}
-
-// The program started with `arguments`, its standard output into the file
-// `sortie`, its standard error into `erreur` (a file name, or a descriptor
-// when `erreur_fd` >= 0).
-pid_t demarre(const std::string& programme, const std::vector<std::string>& arguments,
-              const std::vector<std::string>& en_plus, const std::string& sortie,
-              const std::string& erreur, int erreur_fd = -1) {
-    std::vector<std::string> argv_textes{programme};
-    argv_textes.insert(argv_textes.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env_textes = environnement_sans_affichage(en_plus);
-    std::vector<char*> argv = pointeurs(argv_textes);
-    std::vector<char*> envp = pointeurs(env_textes);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, sortie.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (erreur_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, erreur_fd, STDERR_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, erreur.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int echec =
-        posix_spawn(&pid, programme.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return echec == 0 ? pid : -1;
-}
-
-int attend_fin(pid_t pid) {
-    int statut = 0;
-    while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-}
-
-TResultat lance(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& en_plus = {},
-                const std::string& programme = KORVEX_PROGRAMME) {
-    TArbre sorties;
-    TResultat resultat;
-    const pid_t pid =
-        demarre(programme, arguments, en_plus, sorties.hote("sortie"), sorties.hote("erreur"));
-    if (pid < 0)
-        return resultat;
-    resultat.code = attend_fin(pid);
-    resultat.sortie = lit_fichier(sorties.hote("sortie"));
-    resultat.erreur = lit_fichier(sorties.hote("erreur"));
-    return resultat;
-}
 
 // "C" followed by the columns C and D of an entry of the host folder
 // `dossier`: ":\tmp\x\" and "y" for /tmp/x/y.
@@ -247,8 +159,8 @@ TEST(LigneCommande, SansLimiteUnFichierTientPlusDe1050Entrees) {
               "Les 1100 résultats sont écrits dans " + sortie.hote("entiere.tsv") + "\n");
 
     const std::string v = arbre.hote("v");
-    const std::string limite = lit_fichier(sortie.hote("limitee.tsv"));
-    const std::string tout = lit_fichier(sortie.hote("entiere.tsv"));
+    const std::string limite = contenu(sortie.hote("limitee.tsv"));
+    const std::string tout = contenu(sortie.hote("entiere.tsv"));
     EXPECT_EQ(std::count(limite.begin(), limite.end(), '\n'), 1050);
     EXPECT_EQ(std::count(tout.begin(), tout.end(), '\n'), 1100);
     // The numbering and the sort of the window: the key 1-1000 sorts right
@@ -378,7 +290,7 @@ TEST(LigneCommande, UneLigneDeProgressionSurUnTerminalSeulement) {
     const std::string fin = "\r\x1B[K1 résultat est écrit sur la sortie standard\r\n";
     ASSERT_GE(erreur.size(), fin.size());
     EXPECT_EQ(erreur.substr(erreur.size() - fin.size()), fin) << erreur;
-    EXPECT_EQ(lit_fichier(sortie.hote("stdout")), ligne(1, arbre.hote("v"), "a", ".mkv", "0 Ko"));
+    EXPECT_EQ(contenu(sortie.hote("stdout")), ligne(1, arbre.hote("v"), "a", ".mkv", "0 Ko"));
 }
 
 TEST(LigneCommande, CtrlCPendantLeParcoursEcritUnFichierEntier) {
@@ -417,9 +329,8 @@ TEST(LigneCommande, CtrlCPendantLeParcoursEcritUnFichierEntier) {
                           "\n"
                           "Parcours arrêté par Ctrl+C : le catalogue ne tient que ce qui a été "
                           "listé avant l'arrêt (1 dossier sur 2 pas parcouru jusqu'au bout)\n");
-    EXPECT_EQ(lit_fichier(sortie.hote("nuit.tsv")),
-              ligne(1, arbre.hote("avant"), "a", ".mkv", "0 Ko"));
-    EXPECT_EQ(lit_fichier(sortie.hote("stdout")), "");
+    EXPECT_EQ(contenu(sortie.hote("nuit.tsv")), ligne(1, arbre.hote("avant"), "a", ".mkv", "0 Ko"));
+    EXPECT_EQ(contenu(sortie.hote("stdout")), "");
 }
 
 // The command line without options starts from the settings the window
@@ -529,7 +440,7 @@ TEST(LigneCommande, UneExecutionQuiNeLitAucunDossierLaisseLeCatalogue) {
                             "\n"
                             "Le répertoire spécifié n'existe pas : " +
                             absent + "2\n" + laisse_tel_quel("Aucun dossier n'a pu être lu", nuit));
-    EXPECT_EQ(lit_fichier(nuit), bon);
+    EXPECT_EQ(contenu(nuit), bon);
 
     const TResultat sur_la_sortie = lance({"--catalogue", absent});
     EXPECT_EQ(sur_la_sortie.code, 1);
@@ -547,7 +458,7 @@ TEST(LigneCommande, UneExecutionQuiNeLitAucunDossierLaisseLeCatalogue) {
                                "n'est pas monté.\n"
                                "Aucun résultat : le catalogue écrit dans " +
                                nuit + " est vide\n");
-    EXPECT_EQ(lit_fichier(nuit), "");
+    EXPECT_EQ(contenu(nuit), "");
 }
 
 // Masks that give no mask at all after splitting keep nothing: refused
@@ -563,7 +474,7 @@ TEST(LigneCommande, DesMasquesQuiNeDonnentAucunMasqueLaissentLeCatalogue) {
         EXPECT_EQ(r.code, 1) << masques;
         EXPECT_EQ(r.erreur, laisse_tel_quel("Aucun masque dans « " + masques + " »", nuit))
             << masques;
-        EXPECT_EQ(lit_fichier(nuit), bon) << masques;
+        EXPECT_EQ(contenu(nuit), bon) << masques;
     }
 }
 
@@ -590,9 +501,9 @@ TEST(LigneCommande, CtrlCAvantLaFinDuPremierDossierLaisseLeCatalogue) {
     ASSERT_EQ(kill(pid, SIGINT), 0);
     EXPECT_EQ(attend_fin(pid), 130);
     montage.mode("normal");
-    EXPECT_EQ(lit_fichier(sortie.hote("stderr")),
+    EXPECT_EQ(contenu(sortie.hote("stderr")),
               laisse_tel_quel("Arrêté par Ctrl+C avant la fin du premier dossier", nuit));
-    EXPECT_EQ(lit_fichier(nuit), bon);
+    EXPECT_EQ(contenu(nuit), bon);
 }
 
 // A tmpfs mounted read-only over a folder for the test.

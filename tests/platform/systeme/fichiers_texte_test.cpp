@@ -1,5 +1,6 @@
 #include "platform/systeme/fichiers_texte.h"
 
+#include "platform/contenu_fichiers.h"
 #include "platform/dossier_temporaire.h"
 #include "platform/ouverture_surveillee.h"
 #include "platform/utilisateur_ordinaire.h"
@@ -17,20 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<std::string> noms_du_dossier(const std::string& hote) {
-    std::vector<std::string> noms;
-    for (const auto& e : std::filesystem::directory_iterator(hote)) {
-        noms.push_back(e.path().filename().string());
-    }
-    std::sort(noms.begin(), noms.end());
-    return noms;
-}
-
-std::string contenu(const std::string& hote) {
-    std::ifstream fichier(hote, std::ios::binary);
-    return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
-}
 
 class FichiersTexte : public ::testing::Test {
 protected:

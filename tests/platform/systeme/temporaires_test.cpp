@@ -2,6 +2,7 @@
 // whatever the name, and what an interrupted store of a name left removed
 // by the next store of that name, while a store under way in another
 // program keeps its own.
+#include "platform/contenu_fichiers.h"
 #include "platform/dossier_temporaire.h"
 #include "platform/enregistrement_interrompu.h"
 #include "platform/systeme/fichiers_texte.h"
@@ -19,20 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> noms_du_dossier(const std::string& hote) {
-    std::vector<std::string> noms;
-    for (const auto& e : std::filesystem::directory_iterator(hote)) {
-        noms.push_back(e.path().filename().string());
-    }
-    std::sort(noms.begin(), noms.end());
-    return noms;
-}
-
-std::string contenu(const std::string& hote) {
-    std::ifstream fichier(hote, std::ios::binary);
-    return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
-}
 
 // Names up to the longest a folder takes are stored; one longer fails at
 // once, nothing made.
