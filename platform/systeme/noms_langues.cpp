@@ -90,28 +90,10 @@ std::string_view premiere_variante(std::string_view nom) {
     return sans_espaces(nom.substr(0, nom.find(';')));
 }
 
-void ajoute_utf8(std::string& sortie, char32_t point) {
-    if (point < 0x80) {
-        sortie.push_back(static_cast<char>(point));
-    } else if (point < 0x800) {
-        sortie.push_back(static_cast<char>(0xC0 | point >> 6));
-        sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    } else if (point < 0x10000) {
-        sortie.push_back(static_cast<char>(0xE0 | point >> 12));
-        sortie.push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
-        sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    } else {
-        sortie.push_back(static_cast<char>(0xF0 | point >> 18));
-        sortie.push_back(static_cast<char>(0x80 | (point >> 12 & 0x3F)));
-        sortie.push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
-        sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    }
-}
-
 // The name with its first letter lowered, as French writes the names of
 // languages; the rest may hold proper names ("maori des îles Cook").
 std::string initiale_minuscule(std::string_view nom) {
-    const std::size_t longueur = longueur_utf8(nom, 0);
+    const std::size_t longueur = nom.empty() ? 0 : longueur_utf8(nom, 0);
     if (longueur == 0) {
         return std::string(nom);
     }
@@ -150,14 +132,18 @@ const std::string* traduction(const TCatalogueMo& premier, const TCatalogueMo& s
     return nullptr;
 }
 
+// The French name of a language of this English name; empty when none can
+// be made (a name of nothing but semicolons).
 std::string nom_francais(const TCatalogueMo& premier, const TCatalogueMo& second,
                          const std::string& anglais) {
     const std::string variante(premiere_variante(anglais));
-    if (const auto* francais = traduction(premier, second, variante)) {
-        return initiale_minuscule(premiere_variante(*francais));
-    }
-    if (const auto* francais = traduction(premier, second, anglais)) {
-        return initiale_minuscule(premiere_variante(*francais));
+    for (const std::string* texte : {&variante, &anglais}) {
+        if (const auto* francais = traduction(premier, second, *texte)) {
+            const std::string_view nom = premiere_variante(*francais);
+            if (!nom.empty()) {
+                return initiale_minuscule(nom);
+            }
+        }
     }
     return initiale_minuscule(variante);
 }
@@ -204,7 +190,9 @@ TNomsLangues::TNomsLangues(std::string_view json_639_2, std::string_view json_63
                 if (!nom) {
                     nom = nom_francais(premier, second, anglais->second);
                 }
-                noms_.emplace(cle_code, *nom);
+                if (!nom->empty()) {
+                    noms_.emplace(cle_code, *nom);
+                }
             }
         }
     };

@@ -1,5 +1,7 @@
 #include "platform/texte/entrees_iso.h"
 
+#include "platform/texte/texte.h"
+
 #include <cstdint>
 
 namespace {
@@ -197,26 +199,8 @@ private:
         if (point >= 0xD800 && point < 0xE000) {
             point = 0xFFFD;
         }
-        ajoute_utf8(sortie, point);
+        ajoute_utf8(sortie, static_cast<char32_t>(point));
         return true;
-    }
-
-    static void ajoute_utf8(std::string& sortie, std::uint32_t point) {
-        if (point < 0x80) {
-            sortie.push_back(static_cast<char>(point));
-        } else if (point < 0x800) {
-            sortie.push_back(static_cast<char>(0xC0 | point >> 6));
-            sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-        } else if (point < 0x10000) {
-            sortie.push_back(static_cast<char>(0xE0 | point >> 12));
-            sortie.push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
-            sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-        } else {
-            sortie.push_back(static_cast<char>(0xF0 | point >> 18));
-            sortie.push_back(static_cast<char>(0x80 | (point >> 12 & 0x3F)));
-            sortie.push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
-            sortie.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-        }
     }
 
     std::string_view texte_;

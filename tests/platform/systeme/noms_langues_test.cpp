@@ -166,4 +166,13 @@ TEST(NomsLangues, SansFichiersLesCodesRestent) {
     EXPECT_EQ(anglais.nom("fr"), "french");
 }
 
+TEST(NomsLangues, UnNomVideLaisseLeCode) {
+    const TNomsLangues noms(R"({"639-2": [{"alpha_3": "aaa", "name": " ; "},
+                                          {"alpha_3": "bbb", "name": "Bee"}]})",
+                            "", octets_mo({{"Bee", " ; abeille"}}, false), "");
+    EXPECT_EQ(noms.nom("aaa"), "aaa");
+    // An empty first French variant: the English name.
+    EXPECT_EQ(noms.nom("bbb"), "bee");
+}
+
 } // namespace
