@@ -59,3 +59,21 @@ std::string texte_affiche(std::string_view octets) {
     }
     return texte;
 }
+
+void ajoute_utf8(std::string& texte, char32_t point) {
+    if (point < 0x80) {
+        texte.push_back(static_cast<char>(point));
+    } else if (point < 0x800) {
+        texte.push_back(static_cast<char>(0xC0 | point >> 6));
+        texte.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else if (point < 0x10000) {
+        texte.push_back(static_cast<char>(0xE0 | point >> 12));
+        texte.push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
+        texte.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else {
+        texte.push_back(static_cast<char>(0xF0 | point >> 18));
+        texte.push_back(static_cast<char>(0x80 | (point >> 12 & 0x3F)));
+        texte.push_back(static_cast<char>(0x80 | (point >> 6 & 0x3F)));
+        texte.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    }
+}

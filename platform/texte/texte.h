@@ -12,6 +12,9 @@ std::string majuscules(std::string texte);
 // when none does.
 std::size_t longueur_utf8(std::string_view texte, std::size_t i);
 
+// Appends the UTF-8 bytes of the code point `point` (at most U+10FFFF).
+void ajoute_utf8(std::string& texte, char32_t point);
+
 // The text a window shows for these bytes (Qt reads them so): each byte
 // that begins no well-formed UTF-8 sequence and lies in none becomes one
 // U+FFFD, so a cut sequence E2 82 shows two of them; every well-formed

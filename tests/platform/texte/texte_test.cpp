@@ -46,3 +46,28 @@ TEST(TexteAffiche, UnUFFFDParOctetQuiNEstPasUtf8) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AjouteUtf8, UnPointDeChaqueLongueur) {
+    const std::pair<char32_t, std::string> cas[] = {
+        {U'a', "a"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {U'é', "\xC3\xA9"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {U'€', "\xE2\x82\xAC"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [point, octets] : cas) {
+        std::string texte = "<";
+        ajoute_utf8(texte, point);
+        EXPECT_EQ(texte, "<" + octets) << static_cast<unsigned>(point);
+    }
+}
+
+} // namespace
