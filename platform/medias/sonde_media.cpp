@@ -182,7 +182,8 @@ std::optional<std::int64_t> duree_ms(const AVFormatContext& format) {
     if (format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         return std::nullopt;
     }
-    if (format.duration != AV_NOPTS_VALUE && format.duration > 0) {
+    // A length under a millisecond is no length either.
+    if (format.duration != AV_NOPTS_VALUE && format.duration >= 1000) {
         return format.duration / 1000;
     }
     // Without the stream analysis, some demuxers give only each stream's.
@@ -238,7 +239,12 @@ std::optional<TInfosMedia> lit_infos(const AVFormatContext& format,
         infos.debit_bits_s = format.bit_rate;
     } else if (taille && *taille > 0 && *taille <= static_cast<std::uint64_t>(INT64_MAX) &&
                infos.duree_ms && *infos.duree_ms > 0) {
-        infos.debit_bits_s = av_rescale(static_cast<std::int64_t>(*taille), 8000, *infos.duree_ms);
+        // A few bytes over hours round to no rate at all, which is none.
+        const std::int64_t debit =
+            av_rescale(static_cast<std::int64_t>(*taille), 8000, *infos.duree_ms);
+        if (debit > 0) {
+            infos.debit_bits_s = debit;
+        }
     }
     return infos;
 }

@@ -159,6 +159,17 @@ TEST(SondeMedia, mp4_tronque) {
     ASSERT_GT(octets.size(), 20000U);
     octets.resize(octets.size() / 2);
     EXPECT_FALSE(sonde_octets(octets).has_value());
+
+    auto index_devant = octets_de(TVideosDeTest::chemin("index_devant.mp4"));
+    index_devant.resize(index_devant.size() / 2);
+    const auto infos = sonde_octets(index_devant);
+    ASSERT_TRUE(infos.has_value());
+    ASSERT_TRUE(infos->duree_ms.has_value());
+    EXPECT_EQ((*infos->duree_ms + 500) / 1000, 2);
+    EXPECT_EQ(infos->largeur, 64);
+    EXPECT_EQ(infos->codec_video, "H.264");
+    EXPECT_EQ(infos->pistes_audio,
+              (std::vector<TPisteAudio>{{"AAC", 2, "fre"}, {"AC-3", 6, "eng"}}));
 }
 
 // Random bytes never crash nor hang, and read no more than the budget.

@@ -39,6 +39,9 @@ private:
                               " -c:v libx264 -preset ultrafast -c:a:0 aac -ac:a:0 2"
                               " -c:a:1 ac3 -ac:a:1 6 -c:s mov_text -metadata:s:s:0 language=eng" +
                               langues);
+        // The same with its index before the data, as a download cut short.
+        fais("index_devant.mp4",
+             " -i " + dossier_.hote("video.mp4") + " -map 0 -c copy -movflags +faststart");
         fais("video.avi", sources + trois +
                               " -c:v mpeg4 -c:a:0 libmp3lame -ac:a:0 2 -c:a:1 pcm_s16le -ac:a:1 1" +
                               langues);
