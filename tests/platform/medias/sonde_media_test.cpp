@@ -211,6 +211,23 @@ TEST(SondeMedia, source_bloquee_jusqu_a_la_limite) {
     source.ouvre();
 }
 
+// A transport stream whose volume stops answering once its header is read,
+// in the middle of the analysis of its packets: the probe ends at its limit
+// and gives nothing, not the half it had understood.
+TEST(SondeMedia, source_bloquee_pendant_l_analyse) {
+    const auto transport = octets_de(TVideosDeTest::chemin("video.ts"));
+    TSourceMemoire memoire(transport);
+    TSourceBloquee source(memoire, 64 * 1024);
+    TLimitesSonde limites;
+    limites.duree = std::chrono::milliseconds(150);
+    TDepenseSonde depense;
+    EXPECT_FALSE(sonde_media(source, limites, &depense).has_value());
+    EXPECT_GE(source.lectures(), 1);
+    EXPECT_EQ(source.abandons(), source.lectures());
+    EXPECT_EQ(depense.octets, 64U * 1024U);
+    source.ouvre();
+}
+
 // A file far larger than the budget, or without end: the probe stops at
 // its budget, which the source's own count shows.
 TEST(SondeMedia, budget_d_octets) {

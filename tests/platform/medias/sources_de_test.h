@@ -2,6 +2,7 @@
 // Sources that count what they serve, wait for the test, or never end.
 #include "platform/medias/source_media.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -32,10 +33,19 @@ private:
 };
 
 // A volume that does not answer: each read waits until the test opens the
-// gate, or until the probe's deadline, as a reader given up.
+// gate, or until the probe's deadline, as a reader given up. Given a
+// source, it first serves that source's bytes below `seuil`.
 class TSourceBloquee final : public TSourceMedia {
 public:
-    std::int64_t lit(std::uint64_t, std::span<std::byte>, TEcheance echeance) override {
+    TSourceBloquee() = default;
+    TSourceBloquee(TSourceMedia& avant, std::uint64_t seuil) : avant_(&avant), seuil_(seuil) {}
+    std::int64_t lit(std::uint64_t position, std::span<std::byte> tampon,
+                     TEcheance echeance) override {
+        if (avant_ != nullptr && position < seuil_) {
+            return avant_->lit(
+                position, tampon.first(std::min<std::uint64_t>(tampon.size(), seuil_ - position)),
+                echeance);
+        }
         std::unique_lock garde(verrou_);
         ++lectures_;
         if (!ouverte_cv_.wait_until(garde, echeance, [this] { return ouverte_; })) {
@@ -43,7 +53,9 @@ public:
         }
         return -1;
     }
-    std::optional<std::uint64_t> taille() override { return 1'000'000; }
+    std::optional<std::uint64_t> taille() override {
+        return avant_ != nullptr ? avant_->taille() : 1'000'000;
+    }
 
     void ouvre() {
         {
@@ -67,6 +79,8 @@ private:
     bool ouverte_ = false;
     int lectures_ = 0;
     int abandons_ = 0;
+    TSourceMedia* avant_ = nullptr;
+    std::uint64_t seuil_ = 0;
 };
 
 // A file without end: a video's bytes over and over, or random bytes,
