@@ -12,7 +12,7 @@ struct TLimitesSonde {
     // Every byte the probe may read, seeks to the end included; past it
     // the source reads as ended.
     std::uint64_t octets = 8 * 1024 * 1024;
-    // From the first read to the end; a read or a demuxer still busy then
+    // From the call to its end; a read or a demuxer still busy then
     // gives up, and the probe gives nothing.
     std::chrono::milliseconds duree{3000};
     // What FFmpeg reads to recognise the container and, for the containers
