@@ -49,6 +49,9 @@ public:
                                const std::string& gnumeric) = 0;
     // A plain message box with an OK button.
     virtual void message(const std::string& texte) = 0;
+    // The summary of a run that went to its end, the box `texte` in the
+    // window; an output that sums the runs itself takes it from the state.
+    virtual void message_fin_de_run(const std::string& texte) { message(texte); }
     // Remembers the folder in the last-directory file.
     virtual void enregistre_dernier_rep(const std::string& rep) = 0;
     // A pause that processes no events.

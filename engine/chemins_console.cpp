@@ -6,7 +6,6 @@
 #include "platform/systeme/requetes.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -46,7 +45,7 @@ const std::vector<TLecteur>& lecteur_c() {
 }
 
 // The drives an argument needs: none for a host path or drive C:.
-std::vector<TLecteur> lecteurs_pour(const std::string& argument) {
+const std::vector<TLecteur>& lecteurs_pour(const std::string& argument) {
     return est_texte_windows(argument) && lettre_de(argument) != 'C' ? lecteurs_de_la_fenetre()
                                                                      : lecteur_c();
 }
@@ -93,16 +92,19 @@ std::string fichier_sortie_parmi(const std::string& argument, const std::string&
     return resolu ? resolu->hote : chemin_hote_absolu(argument, rep_travail);
 }
 
-std::vector<TLecteur> lecteurs_de_la_fenetre() {
-    static std::once_flag lues;
-    std::call_once(lues, [] {
-        // The window's own way to its files (TEnregistrements::retrouve), on
-        // drive C: like every program path: no drive is looked at before
-        // the letters are given.
+const std::vector<TLecteur>& lecteurs_de_la_fenetre() {
+    // Looked at once per process: a command line of thousands of folders
+    // reads the mount table and the shares once, and every argument is
+    // resolved among the same drives.
+    static const std::vector<TLecteur> lecteurs = [] {
+        // The window's own way to its files (TEnregistrements::retrouve),
+        // on drive C: like every program path: no drive is looked at
+        // before the letters are given.
         const TPlaceDernierRep place = place_dernier_rep(rep_du_programme(chemin_programme()));
         retient_texte_lettres(std::string(), lit_premiere_ligne(place.dossier + suffixe_lettres));
-    });
-    return liste_lecteurs();
+        return liste_lecteurs();
+    }();
+    return lecteurs;
 }
 
 std::string dossier_windows(const std::string& argument, const std::string& rep_travail) {

@@ -30,8 +30,9 @@ std::string fichier_sortie_parmi(const std::string& argument, const std::string&
 // (~korvex.lecteurs beside its ~korvex.rep: beside the program, or in the
 // state folder of an installed program), read before the first look at the
 // drives and handed to them without the file's name, so that nothing can
-// ever write that file; then the machine's volumes and shares.
-std::vector<TLecteur> lecteurs_de_la_fenetre();
+// ever write that file; then the machine's volumes and shares. Looked at
+// once per process.
+const std::vector<TLecteur>& lecteurs_de_la_fenetre();
 
 // The two above among those drives. A host path and drive C: need no look
 // at them.

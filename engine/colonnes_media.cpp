@@ -90,9 +90,9 @@ std::string canaux_texte(int canaux) {
     }
 }
 
-std::string audio_texte(const std::vector<TPisteAudioEntree>& pistes) {
+std::string audio_texte(const std::vector<TPisteAudio>& pistes) {
     std::string texte;
-    for (const TPisteAudioEntree& piste : pistes) {
+    for (const TPisteAudio& piste : pistes) {
         std::string description = piste.codec;
         ajoute_separe(description, " ", canaux_texte(piste.canaux));
         if (!description.empty()) {
@@ -136,19 +136,19 @@ std::string debit_texte(std::optional<std::int64_t> bits_seconde) {
            " Mb/s";
 }
 
-std::string colonnes_media_texte(const TColonnesMediaEntree& entree) {
+std::string colonnes_media_texte(const TInfosMedia& entree) {
     std::vector<std::string> langues_audio;
-    for (const TPisteAudioEntree& piste : entree.audio) {
+    for (const TPisteAudio& piste : entree.pistes_audio) {
         langues_audio.push_back(piste.langue);
     }
     const std::string colonnes[] = {
         duree_texte(entree.duree_ms),
         resolution_texte(entree.largeur, entree.hauteur),
         entree.codec_video,
-        audio_texte(entree.audio),
+        audio_texte(entree.pistes_audio),
         langues_texte(langues_audio),
         langues_texte(entree.langues_sous_titres),
-        debit_texte(entree.debit_bits_seconde),
+        debit_texte(entree.debit_bits_s),
     };
     std::string ligne;
     bool premiere = true;

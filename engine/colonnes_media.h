@@ -2,30 +2,12 @@
 // The texts of the columns that describe a kept video, after H: Durée,
 // Résolution, Vidéo, Audio, Langues audio, Sous-titres and Débit. Each is
 // empty for what is not known.
+#include "platform/medias/infos_media.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-// One audio track: its codec as the column shows it ("AC-3", "AAC"), its
-// number of channels (0 when not known), and its language code as the file
-// gives it ("fre", "en", empty when none).
-struct TPisteAudioEntree {
-    std::string codec;
-    int canaux = 0;
-    std::string langue;
-};
-
-// What the columns are made of, whatever read it from the file.
-struct TColonnesMediaEntree {
-    std::optional<std::int64_t> duree_ms;
-    std::optional<int> largeur;
-    std::optional<int> hauteur;
-    std::string codec_video;
-    std::vector<TPisteAudioEntree> audio;
-    std::vector<std::string> langues_sous_titres;
-    std::optional<std::int64_t> debit_bits_seconde;
-};
 
 // "h:mm:ss", hours unpadded ("0:00:59", "1:32:07", "100:00:00"). The
 // seconds begun are dropped, as players show a duration: 59.9 s is
@@ -43,7 +25,7 @@ std::string canaux_texte(int canaux);
 
 // Each track's codec and channels, separated by a space, the tracks by ", "
 // ("AC-3 5.1, AAC 2.0"); a track of which nothing is known is left out.
-std::string audio_texte(const std::vector<TPisteAudioEntree>& pistes);
+std::string audio_texte(const std::vector<TPisteAudio>& pistes);
 
 // The French names of the languages (nom_langue_francais), in the order of
 // their first track, each once, separated by ", " ("français, anglais").
@@ -58,7 +40,8 @@ std::string langues_texte(const std::vector<std::string>& codes);
 // above 0.
 std::string debit_texte(std::optional<std::int64_t> bits_seconde);
 
-// The seven columns, separated by TABs, in the order above. A TAB, CR or LF
+// The seven columns of what a video's header said, separated by TABs, in
+// the order above. A TAB, CR or LF
 // inside a column (a language tag of a file is any text) becomes U+FFFD, so
 // that the columns stay seven.
-std::string colonnes_media_texte(const TColonnesMediaEntree& entree);
+std::string colonnes_media_texte(const TInfosMedia& infos);

@@ -1,7 +1,5 @@
 #include "engine/sorties_console.h"
 
-#include "engine/TMoteur.h"
-
 #include <algorithm>
 
 #include <cerrno>
@@ -60,11 +58,10 @@ void TSortiesConsole::ecrit_erreur(const std::string& texte) {
 }
 
 void TSortiesConsole::message(const std::string& texte) {
-    // The run's result box is the one message that is exactly this text.
-    if (texte != message_resultat(etat, reglages.Edit1())) {
-        ecrit_erreur(texte);
-        return;
-    }
+    ecrit_erreur(texte);
+}
+
+void TSortiesConsole::message_fin_de_run(const std::string&) {
     ++bilan_.runs;
     bilan_.nb_exclus += etat.nb_exclus;
     ajoute_ko(bilan_.total_exclus_ko, etat.total_exclus_ko);

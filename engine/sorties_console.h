@@ -62,9 +62,10 @@ public:
 
     // The final list is taken from Memo2 once every folder is done.
     void presse_papier(const std::string&, const std::string&, const std::string&) override {}
-    // The result box of a run is summed into the bilan, to be said once at
-    // the end; every other message is written at once.
+    // Every message is written at once; the result of a run is summed into
+    // the bilan instead, to be said once at the end.
     void message(const std::string& texte) override;
+    void message_fin_de_run(const std::string& texte) override;
     void enregistre_dernier_rep(const std::string&) override {}
     void pause(int) override {}
     void traite_evenements() override;

@@ -215,7 +215,7 @@ void TMoteur::SpeedButton1Click() {
     sorties.pause(1000);
     sorties.Panel3_cache();
     sorties.Label13("Terminé");
-    sorties.message(message_resultat(etat, reglages.Edit1()));
+    sorties.message_fin_de_run(message_resultat(etat, reglages.Edit1()));
 }
 
 void TMoteur::trie_memo() {

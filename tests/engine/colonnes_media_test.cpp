@@ -111,14 +111,14 @@ TEST_F(ColonnesMediaLocale, DebitSelonLaLocale) {
 
 TEST_F(ColonnesMediaLocale, LesSeptColonnes) {
     ASSERT_NE(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"), nullptr);
-    TColonnesMediaEntree film;
+    TInfosMedia film;
     film.duree_ms = 7'384'500;
     film.largeur = 1920;
     film.hauteur = 1080;
     film.codec_video = "H.264";
-    film.audio = {{"AC-3", 6, "fre"}, {"AAC", 2, "eng"}, {"AC-3", 6, "fra"}};
+    film.pistes_audio = {{"AC-3", 6, "fre"}, {"AAC", 2, "eng"}, {"AC-3", 6, "fra"}};
     film.langues_sous_titres = {"eng", "fre", "ger", "und"};
-    film.debit_bits_seconde = 8'612'345;
+    film.debit_bits_s = 8'612'345;
     EXPECT_EQ(colonnes_media_texte(film), "2:03:04\t1920x1080\tH.264\tAC-3 5.1, AAC 2.0, AC-3 "
                                           "5.1\tfrançais, anglais\tanglais, français, "
                                           "allemand\t8,6 Mb/s");
@@ -127,9 +127,9 @@ TEST_F(ColonnesMediaLocale, LesSeptColonnes) {
     EXPECT_EQ(colonnes_media_texte({}), "\t\t\t\t\t\t");
 
     // A TAB, CR or LF from the file's tags cannot split the line.
-    TColonnesMediaEntree etrange;
+    TInfosMedia etrange;
     etrange.codec_video = "a\tb";
-    etrange.audio = {{"x\ny", 2, "q\tq"}};
+    etrange.pistes_audio = {{"x\ny", 2, "q\tq"}};
     etrange.langues_sous_titres = {"r\rs"};
     EXPECT_EQ(colonnes_media_texte(etrange),
               "\t\ta\xEF\xBF\xBD"
